@@ -1,0 +1,18 @@
+#pragma once
+namespace vandrel {
+class Bot;
+
+// Game-master alarm, idle guard and food.
+class Alarms {
+public:
+  explicit Alarms(Bot& bot) : bot_(bot) {}
+  void GMalarmTimer();
+  void CheckBox10Click(); // after controls.CheckBox10 changed by the user
+  void Timer1Timer();     // idle guard
+  void Timer2Timer();     // food
+
+private:
+  Bot& bot_;
+};
+
+} // namespace vandrel
