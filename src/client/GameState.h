@@ -18,8 +18,8 @@ enum class ClosedContainerRule {
 // The visitor's answer after seeing one item slot.
 enum class ScanNext { NextSlot, NextContainer };
 
-using ContainerVisitor = std::function<ScanNext(int container, int slot, std::uint32_t itemId,
-                                                std::uint32_t count)>;
+using ContainerVisitor =
+    std::function<ScanNext(int container, int slot, std::uint32_t itemId, std::uint32_t count)>;
 
 class GameState {
 public:

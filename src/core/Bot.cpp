@@ -26,7 +26,9 @@ Bot::Bot(Platform& platformServices, UserDialogs& userDialogs, UiHooks& uiHooks,
   link.EnableDebugPrivilege("SeDebugPrivilege", true);
 }
 
-void Bot::ClearTarget() { vandrel::ClearTarget(target, link); }
+void Bot::ClearTarget() {
+  vandrel::ClearTarget(target, link);
+}
 
 void Bot::StopAll() {
   timers.Atacker.setEnabled(false);

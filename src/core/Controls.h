@@ -27,9 +27,9 @@ struct Controls {
   TextField BCButton10{"STOP ALL"};
 
   // Cavebot page
-  Switch CheckBox2{false};  // "Enable walker"
-  Switch CheckBox3{false};  // "Enable Attacker"
-  Number sqmrange{5};       // 2..8
+  Switch CheckBox2{false}; // "Enable walker"
+  Switch CheckBox3{false}; // "Enable Attacker"
+  Number sqmrange{5};      // 2..8
   TextField Label16{"SQM range: 5"};
   Switch CheckBox4{false};  // "Enable Looter"
   Switch CheckBox18{false}; // "Never follow victim"

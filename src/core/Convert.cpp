@@ -30,7 +30,8 @@ std::optional<std::uint64_t> ParseDigits(const std::string& text, std::size_t fr
 
 std::optional<std::int32_t> TryStrToInt(const std::string& text) {
   std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
+  while (i < text.size() && text[i] == ' ')
+    ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   const bool hex = i < text.size() && text[i] == '$';
@@ -38,8 +39,8 @@ std::optional<std::int32_t> TryStrToInt(const std::string& text) {
   if (!magnitude) return std::nullopt;
   if (hex && !negative) // "$FFFFFFFF" is -1, as 32-bit hexadecimal
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(*magnitude));
-  const std::int64_t value = negative ? -static_cast<std::int64_t>(*magnitude)
-                                      : static_cast<std::int64_t>(*magnitude);
+  const std::int64_t value =
+      negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
   if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }

@@ -18,8 +18,7 @@ public:
   virtual std::size_t read(ProcessId pid, std::uint32_t address, void* buffer,
                            std::size_t size) = 0;
   // Writes size bytes; returns whether all were written. Never throws.
-  virtual bool write(ProcessId pid, std::uint32_t address, const void* data,
-                     std::size_t size) = 0;
+  virtual bool write(ProcessId pid, std::uint32_t address, const void* data, std::size_t size) = 0;
 };
 
 struct TopLevelWindow {
@@ -81,7 +80,7 @@ public:
 class Clock {
 public:
   virtual ~Clock() = default;
-  virtual std::int64_t nowMs() = 0;   // monotonic milliseconds
+  virtual std::int64_t nowMs() = 0;          // monotonic milliseconds
   virtual void sleepMs(std::int64_t ms) = 0; // blocking; negative sleeps 0
   virtual std::string longTimeText() = 0;    // local time of day, e.g. "19:30:05"
 };

@@ -19,7 +19,8 @@ struct BotFixture {
   // The frames handed to the packet library, each as bytes 0 .. length + 1.
   std::vector<std::vector<std::uint8_t>> frames() const {
     std::vector<std::vector<std::uint8_t>> out;
-    for (const auto& sent : fake.packets.frames) out.push_back(sent.frame);
+    for (const auto& sent : fake.packets.frames)
+      out.push_back(sent.frame);
     return out;
   }
 };

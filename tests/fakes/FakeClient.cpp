@@ -80,7 +80,8 @@ void FakeClient::setTile(int tile,
   const std::uint32_t t = M::TileAddress(u32(M::MapPointerAddress), tile);
   setU32(t + M::TileThingCountOffset, static_cast<std::uint32_t>(things.size()));
   for (std::size_t k = 0; k < things.size(); ++k) {
-    const std::uint32_t thing = t + M::TileThingsOffset + M::TileThingStride * k;
+    const std::uint32_t thing =
+        t + M::TileThingsOffset + M::TileThingStride * static_cast<std::uint32_t>(k);
     setU32(thing + M::ThingIdOffset, things[k].first);
     setU32(thing + M::ThingDataOffset, things[k].second);
   }

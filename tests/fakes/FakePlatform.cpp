@@ -13,8 +13,7 @@ bool FakeMemory::mapped(ProcessId pid, std::uint32_t address) const {
   });
 }
 
-std::size_t FakeMemory::read(ProcessId pid, std::uint32_t address, void* buffer,
-                             std::size_t size) {
+std::size_t FakeMemory::read(ProcessId pid, std::uint32_t address, void* buffer, std::size_t size) {
   ++readCalls;
   auto* out = static_cast<std::uint8_t*>(buffer);
   for (std::size_t i = 0; i < size; ++i) {
@@ -25,8 +24,7 @@ std::size_t FakeMemory::read(ProcessId pid, std::uint32_t address, void* buffer,
   return size;
 }
 
-bool FakeMemory::write(ProcessId pid, std::uint32_t address, const void* data,
-                       std::size_t size) {
+bool FakeMemory::write(ProcessId pid, std::uint32_t address, const void* data, std::size_t size) {
   ++writeCalls;
   const auto* in = static_cast<const std::uint8_t*>(data);
   for (std::size_t i = 0; i < size; ++i)
@@ -51,7 +49,8 @@ std::uint8_t FakeMemory::byte(ProcessId pid, std::uint32_t address) const {
 std::vector<std::uint8_t> FakeMemory::bytes(ProcessId pid, std::uint32_t address,
                                             std::size_t n) const {
   std::vector<std::uint8_t> out(n);
-  for (std::size_t i = 0; i < n; ++i) out[i] = byte(pid, static_cast<std::uint32_t>(address + i));
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] = byte(pid, static_cast<std::uint32_t>(address + i));
   return out;
 }
 
@@ -63,7 +62,8 @@ void FakeMemory::setBytes(ProcessId pid, std::uint32_t address,
 
 std::vector<TopLevelWindow> FakeWindows::topLevelWindows() {
   std::vector<TopLevelWindow> out;
-  for (const auto& window : windows) out.push_back({window.handle, window.title});
+  for (const auto& window : windows)
+    out.push_back({window.handle, window.title});
   return out;
 }
 
@@ -87,8 +87,8 @@ WindowRect FakeWindows::outerRect(WindowHandle window) {
   return found ? found->rect : WindowRect{};
 }
 
-void RecordingInput::sendMessage(WindowHandle window, std::uint32_t message,
-                                 std::uint32_t wParam, std::uint32_t lParam) {
+void RecordingInput::sendMessage(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
+                                 std::uint32_t lParam) {
   messages.push_back({window, message, wParam, lParam, clock_.now});
 }
 
