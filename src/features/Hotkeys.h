@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <set>
+#include <string>
 
 namespace vandrel {
 class Bot;
@@ -15,7 +17,10 @@ public:
   void Timer3Timer();
 
 private:
+  void reportUnreadableLine(const std::string& line, const std::string& why);
   Bot& bot_;
+  // Lines already reported as unreadable; each is reported once, then skipped quietly.
+  std::set<std::string> reported_;
 };
 
 } // namespace vandrel

@@ -1,12 +1,60 @@
 #include "features/Protector.h"
 
+#include "client/ClientMemoryMap.h"
 #include "core/Bot.h"
+#include "features/NearPlayer.h"
 
 namespace vandrel {
+namespace {
+namespace M = ClientMemoryMap;
 
-// Not built yet: the owner of this feature replaces these bodies.
-void Protector::Button1Click() {}
-void Protector::Button22Click() {}
-void Protector::whitelScan() {}
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Equal texts with the letters a to z taken as equal to A to Z; nothing else folds.
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+} // namespace
+
+void Protector::Button1Click() {
+  bot_.whitelist.append(bot_.dialogs.questionBox(
+      "Name", "Type name of player/monster/npc to avoid when scanning for enemy players:", ""));
+}
+
+void Protector::Button22Click() {
+  bot_.whitelist.removeSelected();
+}
+
+bool Protector::onWhiteList(const std::string& name) const {
+  for (const std::string& line : bot_.whitelist.lines())
+    if (SameName(name, line)) return true;
+  return false;
+}
+
+bool Protector::isStranger(int i) {
+  GameState& game = bot_.game;
+  if (game.ReadCreatureId(i) == bot_.link.ReadInt32(M::PlayerIdAddress)) return false;
+  if (!SameFloorAsPlayer(game.ReadCreatureZ(i), game.ReadPlayerZ())) return false;
+  if (!WithinWatchRadius(game.ReadCreatureX(i), game.ReadPlayerX())) return false;
+  if (!WithinWatchRadius(game.ReadCreatureY(i), game.ReadPlayerY())) return false;
+  if (game.ReadCreatureVisible(i) != 1) return false;
+  return !onWhiteList(game.ReadCreatureName(i));
+}
+
+void Protector::whitelScan() {
+  if (!bot_.controls.CheckBox16) return;
+  for (int i = 0; i <= M::CreatureScanLast; ++i) {
+    if (!isStranger(i)) continue;
+    if (bot_.controls.CheckBox13) bot_.actions.Logout();
+    if (bot_.controls.CheckBox12) bot_.SoundAlarm();
+    if (bot_.controls.CheckBox14) bot_.CurrentLabel = bot_.controls.Edit2.get();
+  }
+}
 
 } // namespace vandrel

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 namespace vandrel {
 class Bot;
 
@@ -11,6 +13,9 @@ public:
   void whitelScan();
 
 private:
+  // Creature record i is near the player, visible, not the player and not white-listed.
+  bool isStranger(int i);
+  bool onWhiteList(const std::string& name) const;
   Bot& bot_;
 };
 

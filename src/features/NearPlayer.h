@@ -1,0 +1,25 @@
+#pragma once
+// The "near the player" rule shared by the protector and the game-master alarm: same floor
+// (and not a negative one), and at most 6 squares apart on X and on Y.
+#include <cstdint>
+
+namespace vandrel {
+
+inline constexpr std::int64_t WatchRadius = 6;
+
+// Client cells hold signed 32-bit values; the difference is taken in 64 bits so that far-apart
+// values cannot wrap around into range.
+inline std::int64_t SignedCell(std::uint32_t cell) {
+  return static_cast<std::int32_t>(cell);
+}
+
+inline bool SameFloorAsPlayer(std::uint32_t creatureZ, std::uint32_t playerZ) {
+  return creatureZ == playerZ && SignedCell(playerZ) >= 0;
+}
+
+inline bool WithinWatchRadius(std::uint32_t a, std::uint32_t b) {
+  const std::int64_t difference = SignedCell(a) - SignedCell(b);
+  return difference >= -WatchRadius && difference <= WatchRadius;
+}
+
+} // namespace vandrel
