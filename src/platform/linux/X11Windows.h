@@ -1,0 +1,47 @@
+#pragma once
+// Top-level client windows of the X display: list, owner process, title, frame rectangle and
+// the attention hint.
+#include "platform/Platform.h"
+#include "platform/linux/XConnection.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vandrel {
+
+class X11Windows : public Windows {
+public:
+  explicit X11Windows(XConnection& connection);
+
+  std::vector<TopLevelWindow> topLevelWindows() override;
+  ProcessId processOf(WindowHandle window) override;
+  void setTitle(WindowHandle window, const std::string& title) override;
+  WindowRect outerRect(WindowHandle window) override;
+  void flash(WindowHandle window) override;
+
+  // How long a remembered window -> process answer is trusted before it is checked again
+  // (the process's start time, and the destroy notices of the window).
+  static constexpr std::int64_t RecheckMs = 50;
+
+private:
+  struct KnownWindow {
+    WindowHandle window = 0;
+    ProcessId pid = 0; // 0: no process behind the window (gone, or no _NET_WM_PID)
+    std::uint64_t startTime = 0;
+    std::int64_t checkedAtMs = 0;
+  };
+
+  KnownWindow* find(WindowHandle window);
+  KnownWindow& lookUp(WindowHandle window, std::int64_t nowMs);
+  void readDestroyNotices();
+  Window clientWindowOf(Window topLevel);
+  std::string titleOf(Window window);
+
+  XConnection& x_;
+  Atom wmState_, wmName_, netWmName_, netWmPid_, utf8String_, netFrameExtents_, netWmState_,
+      netWmStateDemandsAttention_;
+  std::vector<KnownWindow> known_;
+  std::size_t lastHit_ = 0;
+};
+
+} // namespace vandrel
