@@ -1,12 +1,44 @@
 #include "cavebot/Looter.h"
 
+#include "client/ClientMemoryMap.h"
 #include "core/Bot.h"
+#include "core/Convert.h"
 
 namespace vandrel {
+namespace M = ClientMemoryMap;
 
-// Not built yet: the owner of this feature replaces these bodies.
-void Looter::TLooterTimer() {}
-void Looter::Button7Click() {}
-void Looter::Button21Click() {}
+void Looter::TLooterTimer() {
+  bot_.timers.TLooter.setInterval(1000 + bot_.platform.random.uniform(2000));
+  if (bot_.link.ClientWindowHandle == NoClient) return;
+  if (!bot_.controls.CheckBox4.get()) return;
+
+  const int lines = bot_.lootids.count();
+  for (int i = 0; i < lines; ++i)
+    LootId(static_cast<std::uint32_t>(StrToInt(bot_.lootids.at(i))));
+}
+
+void Looter::LootId(std::uint32_t lootId) {
+  for (int c = 0; c < M::ContainerCount; ++c) {
+    if (GameState::IsOwnContainerName(bot_.game.ReadContainerName(c))) continue;
+    const std::uint32_t volume = bot_.game.ReadContainerVolume(c);
+    const std::uint32_t itemCount = bot_.game.ReadContainerItemCount(c);
+    if (!GameState::IsOpenContainer(volume, itemCount)) continue;
+    for (int s = 0; s < static_cast<int>(itemCount); ++s) {
+      const std::uint32_t id = bot_.game.ReadContainerItemId(c, s);
+      const std::uint32_t count = bot_.game.ReadContainerItemCountAt(c, s);
+      if (id != lootId) continue;
+      // The whole stack goes, each into the first own container as it is now.
+      bot_.actions.MoveToContainer(c, s, bot_.game.FindBackpack(), lootId, count);
+    }
+  }
+}
+
+void Looter::Button7Click() {
+  bot_.lootids.append(bot_.dialogs.questionBox("ID", "Please type ID", "2148"));
+}
+
+void Looter::Button21Click() {
+  bot_.lootids.removeSelected();
+}
 
 } // namespace vandrel

@@ -1,5 +1,8 @@
 #pragma once
 // The route's editing buttons on the Cavebot page.
+#include <cstdint>
+#include <string>
+
 namespace vandrel {
 class Bot;
 
@@ -21,7 +24,12 @@ public:
   void Button19Click(); // "Left"
   void Button20Click(); // "Right"
 
+  // X, Y and Z, each as at least 6 upper-case hexadecimal digits.
+  static std::string PositionEntry(std::uint32_t x, std::uint32_t y, std::uint32_t z);
+
 private:
+  void AppendPositionEntry();
+  void AppendPositionAndAction(const std::string& action);
   Bot& bot_;
 };
 
