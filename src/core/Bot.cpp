@@ -57,7 +57,8 @@ void Bot::StopOrStartAll() {
 void Bot::SoundAlarm() {
   ui.processPendingEvents();
   platform.sound.playAsync("alert.wav");
-  platform.windows.flash(link.ClientWindowHandle);
+  // With no client chosen, 666 is not a window of ours to flash.
+  if (link.ClientWindowHandle != NoClient) platform.windows.flash(link.ClientWindowHandle);
   ui.bringOwnWindowToFront();
 }
 
