@@ -1,0 +1,302 @@
+#include "ClientImage.h"
+
+#include "client/ClientMemoryMap.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace vandrel::practice {
+
+namespace Map = vandrel::ClientMemoryMap;
+
+namespace {
+constexpr std::uint32_t PageSize = 0x1000;
+constexpr std::uint32_t BlockSize = 28; // P - 24 .. P + 3
+constexpr std::uint32_t NameCapacity = 32;
+constexpr std::uint32_t StatusCapacity = 256;
+constexpr int ContainerSlots = 36; // what fits in a record
+constexpr int TileThingSlots = 14;
+
+int Wrap(int value, int modulus) {
+  return ((value % modulus) + modulus) % modulus;
+}
+} // namespace
+
+ClientImage::ClientImage() {
+  const std::uint32_t ringSize =
+      (static_cast<std::uint32_t>(Map::MapTileCount) * Map::TileStride + PageSize - 1) &
+      ~(PageSize - 1);
+  regions_ = {{"pointer", 0x4BC000, 0x1000, nullptr, {}},
+              {"cells", 0x5C6000, 0x5D5000 - 0x5C6000, nullptr, {}},
+              {"text", 0x71C000, 0x71E000 - 0x71C000, nullptr, {}},
+              {"player", PlayerBlockBase, 0x1000, nullptr, {}},
+              {"map", TileRingBase, ringSize, nullptr, {}}};
+}
+
+ClientImage::~ClientImage() {
+  for (auto& region : regions_)
+    if (region.memory) munmap(region.memory, region.size);
+}
+
+bool ClientImage::map(std::string& error) {
+  for (auto& region : regions_) {
+    void* wanted = reinterpret_cast<void*>(static_cast<std::uintptr_t>(region.base));
+    void* got = mmap(wanted, region.size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (got == MAP_FAILED || got != wanted) {
+      const int code = errno;
+      if (got != MAP_FAILED) munmap(got, region.size);
+      char text[160];
+      std::snprintf(text, sizeof(text), "cannot map the %s range at 0x%X (%u bytes): %s",
+                    region.name.c_str(), region.base, region.size,
+                    got == MAP_FAILED ? std::strerror(code) : "placed elsewhere");
+      error = text;
+      for (auto& other : regions_)
+        if (other.memory) {
+          munmap(other.memory, other.size);
+          other.memory = nullptr;
+        }
+      return false;
+    }
+    region.memory = static_cast<std::uint8_t*>(got);
+    region.shadow.assign(region.size, 0);
+  }
+  return true;
+}
+
+bool ClientImage::unmap(const std::string& name) {
+  for (auto& region : regions_) {
+    if (region.name != name) continue;
+    if (region.memory) munmap(region.memory, region.size);
+    region.memory = nullptr;
+    return true;
+  }
+  return false;
+}
+
+ClientImage::Region* ClientImage::regionOf(std::uint32_t address, std::uint32_t size) {
+  for (auto& region : regions_)
+    if (address >= region.base && address - region.base + size <= region.size)
+      return region.memory ? &region : nullptr;
+  return nullptr;
+}
+
+void ClientImage::put(std::uint32_t address, const void* bytes, std::uint32_t size) {
+  Region* region = regionOf(address, size);
+  if (!region) return;
+  const std::uint32_t offset = address - region->base;
+  if (std::memcmp(region->shadow.data() + offset, bytes, size) == 0) return;
+  std::memcpy(region->memory + offset, bytes, size);
+  std::memcpy(region->shadow.data() + offset, bytes, size);
+}
+
+void ClientImage::putText(std::uint32_t address, const std::string& text, std::uint32_t capacity) {
+  std::vector<std::uint8_t> bytes(capacity, 0);
+  std::memcpy(bytes.data(), text.data(), std::min<std::size_t>(text.size(), capacity - 1));
+  put(address, bytes.data(), capacity);
+}
+
+void ClientImage::clear(std::uint32_t address, std::uint32_t size) {
+  std::vector<std::uint8_t> zeros(size, 0);
+  put(address, zeros.data(), size);
+}
+
+bool ClientImage::changed(std::uint32_t address, std::uint32_t size, std::uint32_t& value) {
+  Region* region = regionOf(address, size);
+  if (!region) return false;
+  const std::uint32_t offset = address - region->base;
+  value = 0;
+  std::memcpy(&value, region->memory + offset, size);
+  std::uint32_t known = 0;
+  std::memcpy(&known, region->shadow.data() + offset, size);
+  if (value == known) return false;
+  std::memcpy(region->shadow.data() + offset, &value, size);
+  return true;
+}
+
+void ClientImage::pull(World& world) {
+  const int self = world.playerRecord();
+  if (self != selfRecord_) return; // the record moved (new scenario): written fresh by push first
+  const std::uint32_t record = Map::CreatureRecordAddress(self);
+  std::uint32_t value = 0;
+  if (changed(record + Map::CreatureWalkingOffset, 1, value)) world.setWalkingFlag(value != 0);
+  std::uint32_t x = 0, y = 0, z = 0;
+  const bool gx = changed(Map::GoToXAddress, 4, x);
+  const bool gy = changed(Map::GoToYAddress, 4, y);
+  const bool gz = changed(Map::GoToZAddress, 4, z);
+  if (gx || gy || gz) {
+    auto known = world.destination();
+    world.setDestination(gx ? x : known[0], gy ? y : known[1], gz ? z : known[2]);
+  }
+  if (changed(Map::TargetIdAddress, 4, value)) world.setTargetCell(value);
+  std::uint32_t light = 0, colour = 0;
+  const bool gl = changed(record + Map::CreatureLightOffset, 4, light);
+  const bool gc = changed(record + Map::CreatureLightColorOffset, 4, colour);
+  if (gl || gc) {
+    Region* region = regionOf(record + Map::CreatureLightOffset, 8);
+    if (region) {
+      std::memcpy(&light, region->memory + (record + Map::CreatureLightOffset - region->base), 4);
+      std::memcpy(&colour, region->memory + (record + Map::CreatureLightColorOffset - region->base),
+                  4);
+    }
+    world.setSelfLight(light, colour);
+  }
+}
+
+void ClientImage::push(const World& world) {
+  const Creature& me = world.player();
+  selfRecord_ = world.playerRecord();
+  const std::uint32_t p = playerBlock();
+  put32(Map::PlayerPointerAddress, p);
+  put32(p + static_cast<std::uint32_t>(Map::PlayerXOffset), static_cast<std::uint32_t>(me.pos.x));
+  put32(p + static_cast<std::uint32_t>(Map::PlayerYOffset), static_cast<std::uint32_t>(me.pos.y));
+  put32(p + static_cast<std::uint32_t>(Map::PlayerZOffset), static_cast<std::uint32_t>(me.pos.z));
+  put32(p + static_cast<std::uint32_t>(Map::PlayerIdOffset), me.id);
+  put32(p + static_cast<std::uint32_t>(Map::PlayerHpOffset),
+        static_cast<std::uint32_t>(std::max(me.hp, 0)));
+  put32(p + static_cast<std::uint32_t>(Map::PlayerMpOffset),
+        static_cast<std::uint32_t>(world.mp()));
+
+  put32(Map::TargetIdAddress, world.targetCell());
+  put32(Map::PlayerCapAddress, static_cast<std::uint32_t>(world.cap()));
+  put32(Map::PlayerMaxMpAddress, static_cast<std::uint32_t>(world.maxMp()));
+  put32(Map::PlayerMaxHpAddress, static_cast<std::uint32_t>(me.maxHp));
+  put32(Map::PlayerIdAddress, me.id);
+  const auto destination = world.destination();
+  put32(Map::GoToXAddress, destination[0]);
+  put32(Map::GoToYAddress, destination[1]);
+  put32(Map::GoToZAddress, destination[2]);
+  put32(Map::SeeIdAddress, world.seeId());
+  putText(Map::StatusTextAddress, world.statusText(), StatusCapacity);
+
+  auto slotId = [&](int slot) { return world.slot(slot) ? world.slot(slot)->id : 0u; };
+  put32(Map::LeftHandSlotAddress, slotId(static_cast<int>(Map::LeftHandSlotNumber)));
+  put32(Map::RingSlotAddress, slotId(static_cast<int>(Map::RingSlotNumber)));
+  put32(Map::AmmoSlotAddress, slotId(static_cast<int>(Map::AmmoSlotNumber)));
+
+  pushCreatures(world);
+  pushContainers(world);
+  put32(Map::MapPointerAddress, tileRing());
+  pushTiles(world);
+}
+
+void ClientImage::pushCreatures(const World& world) {
+  for (int index = 0; index < MaxCreatureRecords; ++index) {
+    const std::uint32_t record = Map::CreatureRecordAddress(index);
+    const Creature* creature = world.creatureAtRecord(index);
+    if (!creature) {
+      put32(record + Map::CreatureIdOffset, 0);
+      putText(record + Map::CreatureNameOffset, "", NameCapacity);
+      put32(record + Map::CreatureXOffset, 0);
+      put32(record + Map::CreatureYOffset, 0);
+      put32(record + Map::CreatureZOffset, 0);
+      put8(record + Map::CreatureWalkingOffset, 0);
+      put32(record + Map::CreatureTypeOffset, 0);
+      put32(record + Map::CreatureHealthOffset, 0);
+      put32(record + Map::CreatureVisibleOffset, 0);
+      continue;
+    }
+    const bool isSelf = creature->kind == CreatureKind::Player;
+    const Position me = world.player().pos;
+    const bool visible =
+        creature->pos.z == me.z && std::abs(creature->pos.x - me.x) <= ViewHalfWidth &&
+        std::abs(creature->pos.y - me.y) <= ViewHalfHeight && (!isSelf || world.loggedIn());
+    put32(record + Map::CreatureIdOffset, creature->id);
+    putText(record + Map::CreatureNameOffset, creature->name, NameCapacity);
+    put32(record + Map::CreatureXOffset, static_cast<std::uint32_t>(creature->pos.x));
+    put32(record + Map::CreatureYOffset, static_cast<std::uint32_t>(creature->pos.y));
+    put32(record + Map::CreatureZOffset, static_cast<std::uint32_t>(creature->pos.z));
+    put8(record + Map::CreatureWalkingOffset, isSelf && world.walking() ? 1 : 0);
+    put32(record + Map::CreatureTypeOffset, creature->typeCode);
+    put32(record + Map::CreatureHealthOffset,
+          static_cast<std::uint32_t>(creature->healthPercent()));
+    put32(record + Map::CreatureVisibleOffset, visible ? 1 : 0);
+  }
+}
+
+void ClientImage::pushContainers(const World& world) {
+  for (int c = 0; c < ContainerRecords; ++c) {
+    const std::uint32_t record = Map::ContainerRecordAddress(c);
+    const OpenContainer& open = world.containers()[static_cast<std::size_t>(c)];
+    if (!open.item) {
+      clear(record, Map::ContainerStride);
+      continue;
+    }
+    const int volume = std::min(world.items().kind(open.item->id).volume, ContainerSlots);
+    const int count = std::min(static_cast<int>(open.item->contents.size()), ContainerSlots);
+    put32(record + 0, 1);
+    put32(record + 4, open.item->id);
+    putText(record + Map::ContainerNameOffset, open.name, NameCapacity);
+    put32(record + Map::ContainerVolumeOffset, static_cast<std::uint32_t>(volume));
+    put32(record + Map::ContainerItemCountOffset, static_cast<std::uint32_t>(count));
+    for (int k = 0; k < ContainerSlots; ++k) {
+      const std::uint32_t slot = Map::ContainerSlotAddress(c, k);
+      if (k < count) {
+        const ItemPtr& item = open.item->contents[static_cast<std::size_t>(k)];
+        put32(slot + Map::ItemIdOffset, item->id);
+        put32(slot + Map::ItemCountOffset, static_cast<std::uint32_t>(item->count));
+        put32(slot + 8, 0);
+      } else {
+        clear(slot, Map::ContainerItemStride);
+      }
+    }
+  }
+}
+
+int ClientImage::TileIndex(Position at) {
+  return Wrap(at.z, 8) * Map::MapLayerTiles + Wrap(at.y, Map::MapRows) * Map::MapColumns +
+         Wrap(at.x, Map::MapColumns);
+}
+
+Position ClientImage::TilePosition(Position player, int tile) {
+  const int layer = tile / Map::MapLayerTiles;
+  const int row = (tile % Map::MapLayerTiles) / Map::MapColumns;
+  const int column = tile % Map::MapColumns;
+  // The ring holds floors z-3..z+4, columns x-8..x+9 and rows y-6..y+7 around the player.
+  const int lowZ = player.z - 3, lowX = player.x - 8, lowY = player.y - 6;
+  return {lowX + Wrap(column - lowX, Map::MapColumns), lowY + Wrap(row - lowY, Map::MapRows),
+          lowZ + Wrap(layer - lowZ, 8)};
+}
+
+void ClientImage::pushTiles(const World& world) {
+  const Position me = world.player().pos;
+  for (int tile = 0; tile < Map::MapTileCount; ++tile) {
+    const std::uint32_t address = Map::TileAddress(tileRing(), tile);
+    const auto stack = world.things(TilePosition(me, tile));
+    put32(address + Map::TileThingCountOffset, static_cast<std::uint32_t>(stack.size()));
+    for (int k = 0; k < TileThingSlots; ++k) {
+      const std::uint32_t thing = address + static_cast<std::uint32_t>(Map::TileThingsOffset) +
+                                  Map::TileThingStride * static_cast<std::uint32_t>(k);
+      if (k < static_cast<int>(stack.size())) {
+        put32(thing + Map::ThingIdOffset, stack[static_cast<std::size_t>(k)].id);
+        put32(thing + Map::ThingDataOffset, stack[static_cast<std::size_t>(k)].data);
+        put32(thing + 8, 0);
+      } else {
+        clear(thing, Map::TileThingStride);
+      }
+    }
+  }
+}
+
+std::optional<std::uint32_t> ClientImage::moveBlock(std::optional<std::uint32_t> offset) {
+  std::uint32_t next = offset.value_or((blockOffset_ + 0x100) % 0x1000);
+  if (!offset && next < 0x100) next = 0x100;
+  if (next < 24 || next + 4 > 0x1000 || (next & 3) != 0) return std::nullopt;
+  clear(playerBlock() - 24, BlockSize);
+  blockOffset_ = next;
+  return playerBlock();
+}
+
+nlohmann::json ClientImage::describe() const {
+  nlohmann::json regions = nlohmann::json::array();
+  for (const auto& region : regions_)
+    regions.push_back({{"name", region.name},
+                       {"base", region.base},
+                       {"size", region.size},
+                       {"mapped", region.memory != nullptr}});
+  return {{"player_block", playerBlock()}, {"tile_ring", tileRing()}, {"regions", regions}};
+}
+
+} // namespace vandrel::practice
