@@ -1,0 +1,145 @@
+#include "ui/Bindings.h"
+
+#include "ui/ErrorBoxes.h"
+#include "ui/QtText.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QSlider>
+
+namespace vandrel {
+
+void BindCheckBox(QCheckBox* box, Switch& value) {
+  box->setChecked(value);
+  QObject::connect(box, &QCheckBox::toggled, box, [&value](bool on) { value = on; });
+  QPointer<QCheckBox> guarded(box);
+  value.changed = [guarded](const bool& on) {
+    if (guarded) guarded->setChecked(on);
+  };
+}
+
+void BindLineEdit(QLineEdit* edit, TextField& value) {
+  edit->setText(ToQt(value));
+  QObject::connect(edit, &QLineEdit::textChanged, edit,
+                   [&value](const QString& text) { value = FromQt(text); });
+  QPointer<QLineEdit> guarded(edit);
+  value.changed = [guarded](const std::string& text) {
+    if (guarded && FromQt(guarded->text()) != text) guarded->setText(ToQt(text));
+  };
+}
+
+namespace {
+QString AsLines(const std::string& text) {
+  QString shown = ToQt(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return shown;
+}
+} // namespace
+
+void BindLabel(QLabel* label, TextField& value) {
+  label->setText(AsLines(value));
+  QPointer<QLabel> guarded(label);
+  value.changed = [guarded](const std::string& text) {
+    if (guarded) guarded->setText(AsLines(text));
+  };
+}
+
+void BindCaption(QAbstractButton* button, TextField& value) {
+  button->setText(ToQt(value));
+  QPointer<QAbstractButton> guarded(button);
+  value.changed = [guarded](const std::string& text) {
+    if (guarded) guarded->setText(ToQt(text));
+  };
+}
+
+void BindSlider(QSlider* slider, Number& value) {
+  slider->setValue(value);
+  QObject::connect(slider, &QSlider::valueChanged, slider, [&value](int v) { value = v; });
+  QPointer<QSlider> guarded(slider);
+  value.changed = [guarded](const int& v) {
+    if (guarded) guarded->setValue(v);
+  };
+}
+
+void BindComboIndex(QComboBox* box, Number& value) {
+  box->setCurrentIndex(value);
+  QObject::connect(box, &QComboBox::currentIndexChanged, box, [&value](int i) { value = i; });
+  QPointer<QComboBox> guarded(box);
+  value.changed = [guarded](const int& i) {
+    if (guarded) guarded->setCurrentIndex(i);
+  };
+}
+
+LineListModel::LineListModel(LineList& list, QObject* parent)
+    : QAbstractListModel(parent), list_(list) {}
+
+int LineListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : list_.count();
+}
+
+QVariant LineListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= list_.count()) return {};
+  return ToQt(list_.lines()[static_cast<std::size_t>(index.row())]);
+}
+
+namespace {
+
+// Shows the list's selected row in the view without feeding it back.
+struct ListViewSync {
+  QPointer<QListView> view;
+  QPointer<LineListModel> model;
+  bool updatingView = false;
+
+  void showSelection(int row) {
+    if (!view || !model) return;
+    updatingView = true;
+    QItemSelectionModel* selection = view->selectionModel();
+    if (row < 0 || row >= model->rowCount()) {
+      selection->clear();
+    } else {
+      const QModelIndex index = model->index(row);
+      selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+      view->scrollTo(index);
+    }
+    updatingView = false;
+  }
+};
+
+} // namespace
+
+void BindListView(QListView* view, LineList& list, ErrorBoxes& errors) {
+  auto* model = new LineListModel(list, view);
+  view->setModel(model);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setUniformItemSizes(true);
+
+  auto sync = std::make_shared<ListViewSync>(ListViewSync{view, model});
+  list.aboutToChange = [sync] {
+    sync->updatingView = true;
+    if (sync->model) sync->model->beginChange();
+  };
+  list.changed = [sync, &list] {
+    if (sync->model) sync->model->endChange();
+    sync->updatingView = false;
+    sync->showSelection(list.selected());
+  };
+  list.selectionChanged = [sync](int row) { sync->showSelection(row); };
+
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                   [sync, &list, &errors] {
+                     if (sync->updatingView || !sync->view) return;
+                     const QModelIndexList rows = sync->view->selectionModel()->selectedRows();
+                     const int row = rows.isEmpty() ? -1 : rows.first().row();
+                     errors.guard([&] { list.select(row); });
+                   });
+  sync->showSelection(list.selected());
+}
+
+} // namespace vandrel

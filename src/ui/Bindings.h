@@ -1,0 +1,47 @@
+#pragma once
+// Keeps a widget and the Bot value it shows in step, in both directions. The value stays the
+// one owner: the widget only shows it and writes user changes back.
+#include "core/Controls.h"
+#include "core/LineList.h"
+
+#include <QAbstractListModel>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QSlider;
+
+namespace vandrel {
+
+class ErrorBoxes;
+
+void BindCheckBox(QCheckBox* box, Switch& value);
+void BindLineEdit(QLineEdit* edit, TextField& value);
+// Shows "\r\n"-separated text as lines.
+void BindLabel(QLabel* label, TextField& value);
+void BindCaption(QAbstractButton* button, TextField& value);
+void BindSlider(QSlider* slider, Number& value);
+// The chosen item's index; -1 while none is chosen.
+void BindComboIndex(QComboBox* box, Number& value);
+
+// A list box over a LineList: the lines shown are the list's own.
+class LineListModel : public QAbstractListModel {
+  Q_OBJECT
+public:
+  LineListModel(LineList& list, QObject* parent);
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  void beginChange() { beginResetModel(); }
+  void endChange() { endResetModel(); }
+
+private:
+  LineList& list_;
+};
+
+// The view shows the list and its selected row; a click selects the row in the list.
+void BindListView(QListView* view, LineList& list, ErrorBoxes& errors);
+
+} // namespace vandrel

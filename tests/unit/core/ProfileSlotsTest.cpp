@@ -1,0 +1,192 @@
+#include "ui/ProfileSlots.h"
+
+#include "BotFixture.h"
+#include "ui/TextFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace vandrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test in an empty working folder of its own, as the slots are relative to it.
+struct ProfileTest : fakes::BotFixture, ::testing::Test {
+  fs::path previous = fs::current_path();
+  fs::path folder;
+  ProfileSlots slots{bot};
+
+  ProfileTest() {
+    folder = fs::temp_directory_path() /
+             ("vandrel-profiles-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::current_path(folder);
+  }
+  ~ProfileTest() override {
+    fs::current_path(previous);
+    fs::remove_all(folder);
+  }
+
+  static std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  void fillLists() {
+    bot.way.setLines({"007D00007D00000007", "ladder"});
+    bot.monlist.setLines({"Rotworm", "Cave Rat"});
+    bot.lootids.setLines({"2148"});
+    bot.memo1 = "begin\n  say('hi');\nend.";
+    bot.hoty.setLines({"112  2006 0 Life Fluid"});
+  }
+  static std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(ProfileTest, SaveWritesTheFiveFilesWithCrLf) {
+  fs::create_directory("2");
+  fillLists();
+  bot.controls.ComboBox1 = 2;
+
+  slots.Button16Click();
+
+  EXPECT_EQ(contents("2/wpt.txt"), "007D00007D00000007\r\nladder\r\n");
+  EXPECT_EQ(contents("2/mon.txt"), "Rotworm\r\nCave Rat\r\n");
+  EXPECT_EQ(contents("2/loot.txt"), "2148\r\n");
+  EXPECT_EQ(contents("2/script.txt"), "begin\r\n  say('hi');\r\nend.\r\n");
+  EXPECT_EQ(contents("2/hotkeys.txt"), "112  2006 0 Life Fluid\r\n");
+  EXPECT_EQ(filesIn("2"), (std::vector<std::string>{"hotkeys.txt", "loot.txt", "mon.txt",
+                                                    "script.txt", "wpt.txt"}));
+}
+
+TEST_F(ProfileTest, EmptyListsGiveEmptyFiles) {
+  fs::create_directory("0");
+  bot.memo1 = "";
+  slots.Save(0);
+  for (const char* name : {"wpt.txt", "mon.txt", "loot.txt", "script.txt", "hotkeys.txt"})
+    EXPECT_EQ(fs::file_size(fs::path("0") / name), 0u) << name;
+}
+
+TEST_F(ProfileTest, SaveThenLoadGivesBackEveryByte) {
+  fs::create_directory("5");
+  const std::string odd = std::string("caf\xE9 \xA0\x01\tend  ", 12);
+  bot.way.setLines({odd, "", " lead", "[note]"});
+  bot.monlist.setLines({"Dragon Lord"});
+  bot.memo1 = "const\n\nx=1;";
+  slots.Save(5);
+
+  bot.way.setLines({"other"});
+  bot.monlist.clear();
+  bot.memo1 = "changed";
+  slots.Load(5);
+
+  EXPECT_EQ(bot.way.lines(), (std::vector<std::string>{odd, "", " lead", "[note]"}));
+  EXPECT_EQ(bot.monlist.lines(), std::vector<std::string>{"Dragon Lord"});
+  EXPECT_EQ(bot.memo1.get(), "const\n\nx=1;");
+}
+
+TEST_F(ProfileTest, LoadReplacesOnlyTheListsWhoseFilesExist) {
+  fs::create_directory("1");
+  write("1/wpt.txt", "uu\r\ndd\r\n");
+  fs::create_directory("1/mon.txt"); // a folder of that name is not a file
+  fillLists();
+  bot.way.select(1);
+
+  slots.Load(1);
+
+  EXPECT_EQ(bot.way.lines(), (std::vector<std::string>{"uu", "dd"}));
+  EXPECT_EQ(bot.way.selected(), -1);
+  EXPECT_EQ(bot.monlist.lines(), (std::vector<std::string>{"Rotworm", "Cave Rat"}));
+  EXPECT_EQ(bot.lootids.lines(), std::vector<std::string>{"2148"});
+  EXPECT_EQ(bot.memo1.get(), "begin\n  say('hi');\nend.");
+  EXPECT_EQ(bot.hoty.lines().size(), 1u);
+}
+
+TEST_F(ProfileTest, LoadAcceptsEveryLineBreak) {
+  fs::create_directory("3");
+  write("3/wpt.txt", "a\nb\rc\r\nd");
+  slots.Load(3);
+  EXPECT_EQ(bot.way.lines(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(ProfileTest, LoadWithoutSlotOrFolderChangesNothing) {
+  fillLists();
+  fs::create_directory("4"); // another slot's files are not touched
+  write("4/wpt.txt", "x\r\n");
+  bot.controls.ComboBox1 = -1;
+  slots.Button15Click();
+  slots.Load(2);
+  EXPECT_EQ(bot.way.lines(), (std::vector<std::string>{"007D00007D00000007", "ladder"}));
+  EXPECT_EQ(bot.memo1.get(), "begin\n  say('hi');\nend.");
+}
+
+TEST_F(ProfileTest, SaveIntoAMissingFolderReportsTheFirstFileAndWritesNothing) {
+  fillLists();
+  struct Case {
+    int slot;
+    const char* message;
+  };
+  for (const Case& c : {Case{-1, "Unable to create file \"./-1/wpt.txt\""},
+                        Case{3, "Unable to create file \"./3/wpt.txt\""}}) {
+    bot.controls.ComboBox1 = c.slot;
+    try {
+      slots.Button16Click();
+      ADD_FAILURE() << "no error for slot " << c.slot;
+    } catch (const FileError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+  EXPECT_TRUE(filesIn(".").empty());
+}
+
+TEST_F(ProfileTest, ReadOnlyFileStopsTheSaveAndStaysWhole) {
+  fs::create_directory("2");
+  write("2/loot.txt", "3031\r\n2152\r\n");
+  write("2/script.txt", "old script\r\n");
+  ::chmod("2/loot.txt", 0444);
+  fillLists();
+
+  try {
+    slots.Save(2);
+    ADD_FAILURE() << "saved over a read-only file";
+  } catch (const FileError& error) {
+    EXPECT_STREQ(error.what(), "Unable to create file \"./2/loot.txt\"");
+  }
+
+  EXPECT_EQ(contents("2/wpt.txt"), "007D00007D00000007\r\nladder\r\n"); // written before
+  EXPECT_EQ(contents("2/mon.txt"), "Rotworm\r\nCave Rat\r\n");
+  EXPECT_EQ(contents("2/loot.txt"), "3031\r\n2152\r\n");
+  EXPECT_EQ(contents("2/script.txt"), "old script\r\n"); // after it: not written
+  EXPECT_FALSE(fs::exists("2/hotkeys.txt"));
+  // No temporary file is left behind.
+  EXPECT_EQ(filesIn("2"),
+            (std::vector<std::string>{"loot.txt", "mon.txt", "script.txt", "wpt.txt"}));
+}
+
+TEST_F(ProfileTest, SaveReplacesThePreviousProfileAsAWhole) {
+  fs::create_directory("0");
+  write("0/wpt.txt", "a much longer previous route line\r\nsecond\r\nthird\r\n");
+  ::chmod("0/wpt.txt", 0640);
+  bot.way.setLines({"uu"});
+  slots.Save(0);
+  EXPECT_EQ(contents("0/wpt.txt"), "uu\r\n");
+  struct stat info {};
+  ::stat("0/wpt.txt", &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u); // the file keeps its permissions
+  EXPECT_EQ(filesIn("0").size(), 5u);
+}
+
+} // namespace
+} // namespace vandrel
