@@ -1,14 +1,160 @@
 #include "ui/ScripterPage.h"
 
 #include "core/Bot.h"
+#include "ui/AppSettings.h"
+#include "ui/PageKit.h"
+#include "ui/QtText.h"
+
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace vandrel {
+namespace {
 
-// Not built yet: the Scripter page's owner replaces this with the editor and the runner.
-struct ScripterPage::Impl {};
+// The editor keeps "\n" line ends; pasted or loaded text may bring others.
+std::string WithLineFeeds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
 
-ScripterPage::ScripterPage(Bot&, QWidget* parent) : QWidget(parent), impl_(new Impl) {}
-ScripterPage::~ScripterPage() { delete impl_; }
+QFont EditorFont() {
+  // Liberation Mono has the metrics of Courier New, the font scripts were written in.
+  QFont font(QStringLiteral("Liberation Mono"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPixelSize(13);
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
+QsciScintilla* MakeEditor(QWidget* parent) {
+  auto* editor = new QsciScintilla(parent);
+  editor->setObjectName(QStringLiteral("memo1"));
+  editor->setUtf8(false); // single-byte text, as the script engine reads it
+  editor->setEolMode(QsciScintilla::EolUnix);
+  const QFont font = EditorFont();
+  editor->setFont(font);
+  editor->setMarginsFont(font);
+  editor->setMarginType(0, QsciScintilla::NumberMargin);
+  editor->setMarginLineNumbers(0, true);
+  editor->setMarginWidth(0, QStringLiteral("00000"));
+  editor->setMarginWidth(1, 0);
+  editor->setWrapMode(QsciScintilla::WrapNone);
+  editor->setTabWidth(2);
+  return editor;
+}
+
+} // namespace
+
+struct ScripterPage::Impl {
+  Bot& bot;
+  QsciScintilla* memo1 = nullptr;
+  QsciLexerPascal* highlighter = nullptr;
+  bool highlighterOn = false;
+  // Set while the editor takes a text from the bot, so the change is not written back.
+  bool loading = false;
+
+  explicit Impl(Bot& b) : bot(b) {}
+
+  void showBotText() {
+    const QString text = ToQt(bot.memo1.get());
+    if (memo1->text() == text) return;
+    loading = true;
+    memo1->setText(text);
+    loading = false;
+  }
+  void takeEditorText() {
+    if (loading) return;
+    bot.memo1 = WithLineFeeds(FromQt(memo1->text()));
+  }
+  void applyHighlighter() {
+    memo1->setLexer(highlighterOn ? highlighter : nullptr);
+    // Leaving the lexer resets the styles; keep the editor's own font.
+    memo1->setFont(EditorFont());
+    memo1->setMarginsFont(EditorFont());
+  }
+};
+
+ScripterPage::ScripterPage(Bot& bot, QWidget* parent) : QWidget(parent), impl_(new Impl(bot)) {
+  Controls& c = bot.controls;
+
+  auto* CheckBox5 = MakeCheckBox(this, "CheckBox5", QStringLiteral("Enabled"), c.CheckBox5);
+  auto* Label20 = MakeLabel(this, "Label20", QStringLiteral("Execution delay (ms)"));
+  auto* Edit6 = MakeEdit(this, "Edit6", c.Edit6);
+  Edit6->setMaximumWidth(90);
+  auto* CheckBox21 =
+      MakeCheckBox(this, "CheckBox21", QStringLiteral("Randomize Execution"), c.CheckBox21);
+  auto* Button23 = new QPushButton(QStringLiteral("Script Library"), this);
+  Button23->setObjectName(QStringLiteral("Button23"));
+  Button23->setAutoDefault(false);
+  connect(Button23, &QPushButton::clicked, this, [this] {
+    if (isSignalConnected(QMetaMethod::fromSignal(&ScripterPage::Button23Clicked)))
+      emit Button23Clicked();
+    else
+      QDesktopServices::openUrl(QUrl(ScriptLibraryAddress()));
+  });
+
+  impl_->memo1 = MakeEditor(this);
+  impl_->highlighter = new QsciLexerPascal(impl_->memo1);
+  impl_->applyHighlighter();
+  impl_->showBotText();
+  connect(impl_->memo1, &QsciScintilla::textChanged, this, [this] { impl_->takeEditorText(); });
+  bot.memo1.changed = [this](const std::string&) { impl_->showBotText(); };
+
+  auto* delay = new QVBoxLayout;
+  delay->addWidget(Label20);
+  delay->addWidget(Edit6);
+  auto* top = new QHBoxLayout;
+  top->addWidget(CheckBox5);
+  top->addSpacing(12);
+  top->addLayout(delay);
+  top->addSpacing(12);
+  top->addWidget(CheckBox21);
+  top->addStretch(1);
+  top->addWidget(Button23);
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addLayout(top);
+  page->addWidget(impl_->memo1, 1);
+}
+
+ScripterPage::~ScripterPage() {
+  impl_->bot.memo1.changed = nullptr;
+  delete impl_;
+}
+
+QsciScintilla* ScripterPage::editor() const {
+  return impl_->memo1;
+}
+
+bool ScripterPage::highlighterEnabled() const {
+  return impl_->highlighterOn;
+}
+
+void ScripterPage::setHighlighterEnabled(bool on) {
+  impl_->highlighterOn = on;
+  impl_->applyHighlighter();
+}
+
 void ScripterPage::ScripterTimer() {}
 
 } // namespace vandrel

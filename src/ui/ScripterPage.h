@@ -3,6 +3,8 @@
 // memo1 and "Script Library"; it also carries the Scripter timer's tick.
 #include <QWidget>
 
+class QsciScintilla;
+
 namespace vandrel {
 class Bot;
 
@@ -13,6 +15,15 @@ public:
   ~ScripterPage() override;
   // The Scripter timer's handler.
   void ScripterTimer();
+
+  QsciScintilla* editor() const;
+  // The Pascal highlighter is attached but off, so the script shows without colours.
+  bool highlighterEnabled() const;
+  void setHighlighterEnabled(bool on);
+
+signals:
+  // "Script Library" was clicked. With nothing connected the page opens the built-in address.
+  void Button23Clicked();
 
 private:
   struct Impl;

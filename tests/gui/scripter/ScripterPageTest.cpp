@@ -1,0 +1,120 @@
+// The Scripter page over a bot on the fakes: the editor shows and edits bot.memo1, and the
+// page's switches are the bot's.
+#include "ui/ScripterPage.h"
+#include "BotFixture.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace vandrel {
+namespace {
+
+class ScripterPageTest : public QObject {
+  Q_OBJECT
+
+  struct Setup {
+    fakes::BotFixture fixture;
+    ScripterPage page{fixture.bot};
+    Bot& bot = fixture.bot;
+    QsciScintilla* memo1 = page.findChild<QsciScintilla*>(QStringLiteral("memo1"));
+  };
+
+private slots:
+  void editorHoldsTheExampleScriptLineForLine() {
+    Setup s;
+    QVERIFY(s.memo1);
+    QCOMPARE(s.memo1->lines(), 12);
+    QCOMPARE(s.memo1->text(0), QStringLiteral("const\n"));
+    QCOMPARE(s.memo1->text(7),
+             QStringLiteral("        usewith(LifeFluid,playerx,playery,playerz);\n"));
+    QCOMPARE(s.memo1->text(11), QStringLiteral("end."));
+    QCOMPARE(s.memo1->text().toStdString(), std::string(ExampleScript));
+  }
+
+  void editorLooksLikeTheScriptEditor() {
+    Setup s;
+    const QFont font = s.memo1->font();
+    QCOMPARE(font.family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(font.pixelSize(), 13);
+    QCOMPARE(font.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+    QCOMPARE(s.memo1->marginType(0), QsciScintilla::NumberMargin);
+    QVERIFY(s.memo1->marginWidth(0) > 0);
+    // Attached but switched off: no colours until switched on.
+    QVERIFY(!s.page.highlighterEnabled());
+    QVERIFY(s.memo1->lexer() == nullptr);
+    s.page.setHighlighterEnabled(true);
+    QVERIFY(s.memo1->lexer() != nullptr);
+    QCOMPARE(QString::fromLatin1(s.memo1->lexer()->language()), QStringLiteral("Pascal"));
+    s.page.setHighlighterEnabled(false);
+    QVERIFY(s.memo1->lexer() == nullptr);
+    QCOMPARE(s.memo1->font().family(), QStringLiteral("Liberation Mono"));
+  }
+
+  void editingTheScriptChangesTheBotsText() {
+    Setup s;
+    s.memo1->setFocus();
+    s.memo1->setCursorPosition(11, 0);
+    QTest::keyClicks(s.memo1, "say('hi');");
+    QTest::keyClick(s.memo1, Qt::Key_Return);
+    QCOMPARE(s.bot.memo1.get().substr(s.bot.memo1.get().size() - 15),
+             std::string("say('hi');\nend."));
+    QVERIFY(s.bot.memo1.get().find('\r') == std::string::npos);
+  }
+
+  void aLoadedScriptReplacesTheEditorText() {
+    Setup s;
+    s.bot.memo1 = "begin\n  say('\xE9t\xE9');\nend.";
+    QCOMPARE(s.memo1->lines(), 3);
+    QCOMPARE(s.memo1->text(1), QString::fromLatin1("  say('\xE9t\xE9');\n"));
+    // Single-byte text survives the round trip through the editor unchanged.
+    s.memo1->append(QStringLiteral("\n"));
+    QCOMPARE(s.bot.memo1.get(), std::string("begin\n  say('\xE9t\xE9');\nend.\n"));
+  }
+
+  void pastedWindowsLineEndsBecomeLineFeeds() {
+    Setup s;
+    s.memo1->setText(QStringLiteral("begin\r\nsay('a');\rend."));
+    QCOMPARE(s.bot.memo1.get(), std::string("begin\nsay('a');\nend."));
+  }
+
+  void switchesAreTheBotsControls() {
+    Setup s;
+    auto* enabled = s.page.findChild<QCheckBox*>(QStringLiteral("CheckBox5"));
+    auto* delay = s.page.findChild<QLineEdit*>(QStringLiteral("Edit6"));
+    auto* randomize = s.page.findChild<QCheckBox*>(QStringLiteral("CheckBox21"));
+    auto* library = s.page.findChild<QPushButton*>(QStringLiteral("Button23"));
+    QVERIFY(enabled && delay && randomize && library);
+    QCOMPARE(enabled->text(), QStringLiteral("Enabled"));
+    QCOMPARE(randomize->text(), QStringLiteral("Randomize Execution"));
+    QCOMPARE(library->text(), QStringLiteral("Script Library"));
+    QCOMPARE(delay->text(), QStringLiteral("1000"));
+    QVERIFY(!enabled->isChecked());
+
+    enabled->click();
+    QVERIFY(s.bot.controls.CheckBox5);
+    s.bot.controls.CheckBox5 = false; // the runner unticks it
+    QVERIFY(!enabled->isChecked());
+    delay->clear();
+    QTest::keyClicks(delay, "250");
+    QCOMPARE(s.bot.controls.Edit6.get(), std::string("250"));
+  }
+
+  void scriptLibraryIsHandedToTheWindow() {
+    Setup s;
+    QSignalSpy clicked(&s.page, &ScripterPage::Button23Clicked);
+    s.page.findChild<QPushButton*>(QStringLiteral("Button23"))->click();
+    QCOMPARE(clicked.count(), 1);
+  }
+};
+
+} // namespace
+} // namespace vandrel
+
+QTEST_MAIN(vandrel::ScripterPageTest)
+#include "ScripterPageTest.moc"
