@@ -104,7 +104,8 @@ build_and_test() {
   fi
   say "[$name] build"
   local built=1
-  if ! cmake --build "$dir" -j "$JOBS"; then
+  # Keep going past a failing target, so one broken part leaves the others' tests runnable.
+  if ! cmake --build "$dir" -j "$JOBS" -- -k 0; then
     built=0
     FAILED=1
   fi
