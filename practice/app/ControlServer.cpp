@@ -34,6 +34,7 @@ void ControlServer::accept() {
         line.chop(1);
         const std::string answer = commands_.handleLine(line.toStdString());
         socket->write(answer.data(), static_cast<qint64>(answer.size()));
+        socket->flush();
         emit handled();
       }
       if (socket->bytesAvailable() > MaxLineBytes) {

@@ -79,6 +79,8 @@ void DrawItem(QPainter& painter, const ItemTable& items, const Item& item, const
 }
 
 void DrawGround(QPainter& painter, const ItemTable& items, ItemId ground, const QRect& box) {
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
   painter.fillRect(box, QColor(104, 88, 70));
   painter.setPen(QColor(94, 79, 63));
   painter.drawRect(box.adjusted(0, 0, -1, -1));
@@ -97,6 +99,7 @@ void DrawGround(QPainter& painter, const ItemTable& items, ItemId ground, const 
       painter.drawLine(box.left() + 5, box.top() + i, box.right() - 5, box.top() + i);
     }
   }
+  painter.restore();
 }
 
 } // namespace

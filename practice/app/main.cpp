@@ -112,9 +112,12 @@ int main(int argc, char** argv) {
     if (window) window->deleteLater();
   };
   hooks.quit = [&] { QTimer::singleShot(50, &app, &QApplication::quit); };
-  hooks.exitNow = [](int code) {
-    std::fflush(nullptr);
-    _exit(code);
+  // Exits without any clean-up, right after the answer has gone out.
+  hooks.exitNow = [&app](int code) {
+    QTimer::singleShot(0, &app, [code] {
+      std::fflush(nullptr);
+      _exit(code);
+    });
   };
   hooks.setSpeed = [&](double value) { speed = value; };
   ControlCommands commands(world, hooks);
