@@ -4,6 +4,7 @@
 #include "ui/Bindings.h"
 #include "ui/ClientChooser.h"
 #include "ui/ErrorBoxes.h"
+#include "ui/NewsFetcher.h"
 #include "ui/PageKit.h"
 #include "ui/QtText.h"
 #include "ui/ScripterPage.h"
@@ -15,9 +16,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -122,7 +120,6 @@ MainWindow::MainWindow(Platform& platform, MainWindowOptions options)
   chooser_ = new ClientChooser(bot_, *errors_, this);
   chooser_->setFont(WindowFont());
   chooser_->FillList();
-  network_ = new QNetworkAccessManager(this);
   startTimers();
 }
 
@@ -321,14 +318,12 @@ void MainWindow::GroupBox1MouseUp() {
 void MainWindow::newsletterTimer() {
   // Once per run, whatever the answer: no retry, no refresh.
   bot_.timers.newsletter.setEnabled(false);
-  QNetworkRequest request{QUrl(options_.newsAddress)};
-  request.setTransferTimeout(NewsTimeoutMs);
-  request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Vandrel/2"));
-  QNetworkReply* reply = network_->get(request);
-  connect(reply, &QNetworkReply::finished, this, [this, reply] {
-    showNews(reply->readAll());
-    reply->deleteLater();
+  auto* fetcher = new NewsFetcher(this);
+  connect(fetcher, &NewsFetcher::finished, this, [this, fetcher](const QByteArray& body) {
+    showNews(body);
+    fetcher->deleteLater();
   });
+  fetcher->get(QUrl(options_.newsAddress), NewsTimeoutMs);
 }
 
 void MainWindow::showNews(const QByteArray& body) {

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 
-class QNetworkAccessManager;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -88,7 +87,6 @@ private:
   ClientChooser* chooser_ = nullptr;
   QStackedWidget* PageControl1_ = nullptr;
   QPlainTextEdit* news_ = nullptr;
-  QNetworkAccessManager* network_ = nullptr;
   std::map<QString, TaskTimerDriver*> timers_;
 
   bool DragActive = false;
