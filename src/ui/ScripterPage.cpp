@@ -1,6 +1,8 @@
 #include "ui/ScripterPage.h"
 
 #include "core/Bot.h"
+#include "core/Convert.h"
+#include "features/Alarms.h"
 #include "ui/AppSettings.h"
 #include "ui/PageKit.h"
 #include "ui/QtText.h"
@@ -36,6 +38,8 @@ std::string WithLineFeeds(const std::string& text) {
   return out;
 }
 
+constexpr int DesignDelayMs = 1000;
+
 QFont EditorFont() {
   // Liberation Mono has the metrics of Courier New, the font scripts were written in.
   QFont font(QStringLiteral("Liberation Mono"));
@@ -67,6 +71,7 @@ QsciScintilla* MakeEditor(QWidget* parent) {
 
 struct ScripterPage::Impl {
   Bot& bot;
+  Alarms alarms{bot};
   QsciScintilla* memo1 = nullptr;
   QsciLexerPascal* highlighter = nullptr;
   bool highlighterOn = false;
@@ -155,6 +160,16 @@ void ScripterPage::setHighlighterEnabled(bool on) {
   impl_->applyHighlighter();
 }
 
-void ScripterPage::ScripterTimer() {}
+void ScripterPage::ScripterTimer() {
+  Bot& bot = impl_->bot;
+  // A bad delay leaves the tick here, with the interval as it was.
+  const std::int32_t delay = StrToInt(bot.controls.Edit6);
+  // No delay at all would run the script without pause and leave the window no time of its
+  // own; 0 and below take the design delay.
+  bot.timers.Scripter.setInterval(delay > 0 ? delay : DesignDelayMs);
+  if (bot.controls.CheckBox21)
+    bot.timers.Scripter.setInterval(1200 + bot.platform.random.uniform(4000));
+  impl_->alarms.ScripterTick();
+}
 
 } // namespace vandrel

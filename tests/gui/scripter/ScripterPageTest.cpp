@@ -2,6 +2,7 @@
 // page's switches are the bot's.
 #include "ui/ScripterPage.h"
 #include "BotFixture.h"
+#include "core/Errors.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -103,6 +104,58 @@ private slots:
     delay->clear();
     QTest::keyClicks(delay, "250");
     QCOMPARE(s.bot.controls.Edit6.get(), std::string("250"));
+  }
+
+  void eachTickTakesTheDelayFieldOrARandomDelay() {
+    Setup s;
+    struct Case {
+      const char* field;
+      bool randomize;
+      int random;
+      int interval;
+    };
+    const Case cases[] = {
+        {"250", false, 0, 250}, {"1000", true, 0, 1200}, {"1000", true, 3999, 5199},
+        {"0", false, 0, 1000},  {"-20", false, 0, 1000},
+    };
+    for (const auto& c : cases) {
+      s.bot.controls.Edit6 = c.field;
+      s.bot.controls.CheckBox21 = c.randomize;
+      s.fixture.fake.random.next = {c.random};
+      s.page.ScripterTimer();
+      QCOMPARE(s.bot.timers.Scripter.interval(), c.interval);
+    }
+  }
+
+  void aBadDelayEndsTheTickBeforeTheInfoPageTasks() {
+    Setup s;
+    s.bot.controls.Edit6 = "250";
+    s.page.ScripterTimer();
+    s.bot.controls.Edit6 = "fast";
+    s.bot.controls.CheckBox21 = true; // "must still hold a number"
+    s.bot.controls.CheckBox9 = true;
+    bool threw = false;
+    try {
+      s.page.ScripterTimer();
+    } catch (const ConversionError& error) {
+      threw = true;
+      QCOMPARE(std::string(error.what()), std::string("\"fast\" is an invalid integer"));
+    }
+    QVERIFY(threw);
+    QCOMPARE(s.bot.timers.Scripter.interval(), 250);
+    QVERIFY(s.fixture.fake.sound.played.empty());
+  }
+
+  void goldChangeAndPlayAlarmRunOnEveryTickWhileScriptIsOff() {
+    Setup s;
+    s.fixture.client.setContainer(0, "Backpack", 20, {{GoldCoinId, 100}});
+    s.bot.controls.CheckBox7 = true;
+    s.bot.controls.CheckBox9 = true;
+    s.page.ScripterTimer();
+    s.page.ScripterTimer();
+    QCOMPARE(s.fixture.fake.sound.played.size(), std::size_t(2));
+    QCOMPARE(s.fixture.frames().size(), std::size_t(2));
+    QCOMPARE(int(s.fixture.frames()[0][2]), 0x82); // use
   }
 
   void scriptLibraryIsHandedToTheWindow() {
