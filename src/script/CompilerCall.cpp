@@ -1,0 +1,520 @@
+// Calls of script routines, host routines and built-ins.
+#include "script/Compiler.h"
+
+namespace vandrel::script {
+
+namespace {
+const TypeTable& T() { return builtinTypes(); }
+
+enum class B : int {
+  IntToStr, StrToInt, StrToIntDef, FloatToStr, StrToFloat, Format, Length, SetLength, High,
+  Low, Copy, Pos, Delete, Insert, UpperCase, LowerCase, Trim, Chr, Ord, Inc, Dec, Abs, Round,
+  Trunc, Random, Randomize, GetTickCount, Min, Max, IntToHex, Sqrt, StringOfChar,
+  ExceptionMessage, Odd,
+};
+
+struct BuiltinName {
+  const char* name;
+  B id;
+};
+
+constexpr BuiltinName kBuiltins[] = {
+    {"IntToStr", B::IntToStr},       {"StrToInt", B::StrToInt},
+    {"StrToIntDef", B::StrToIntDef}, {"FloatToStr", B::FloatToStr},
+    {"StrToFloat", B::StrToFloat},   {"Format", B::Format},
+    {"Length", B::Length},           {"SetLength", B::SetLength},
+    {"High", B::High},               {"Low", B::Low},
+    {"Copy", B::Copy},               {"Pos", B::Pos},
+    {"Delete", B::Delete},           {"Insert", B::Insert},
+    {"UpperCase", B::UpperCase},     {"LowerCase", B::LowerCase},
+    {"Trim", B::Trim},               {"Chr", B::Chr},
+    {"Ord", B::Ord},                 {"Inc", B::Inc},
+    {"Dec", B::Dec},                 {"Abs", B::Abs},
+    {"Round", B::Round},             {"Trunc", B::Trunc},
+    {"Random", B::Random},           {"Randomize", B::Randomize},
+    {"GetTickCount", B::GetTickCount}, {"Min", B::Min},
+    {"Max", B::Max},                 {"IntToHex", B::IntToHex},
+    {"Sqrt", B::Sqrt},               {"StringOfChar", B::StringOfChar},
+    {"ExceptionMessage", B::ExceptionMessage}, {"Odd", B::Odd},
+};
+
+Op argOp(const Type* t, ParamMode mode) {
+  SlotKind k = t->slotKind();
+  if (k == SlotKind::Plain) return Op::Arg;
+  if (k == SlotKind::Value && mode == ParamMode::Value) return Op::ArgV;
+  return Op::ArgS;
+}
+} // namespace
+
+void Compiler::registerBuiltins() {
+  for (const BuiltinName& b : kBuiltins) {
+    Symbol* s = declare(b.name, SymKind::Builtin, SourcePos{}, true);
+    s->builtin = static_cast<int>(b.id);
+  }
+  for (const TypeTable::Named& n : T().predefined) {
+    Symbol* s = declare(n.name, SymKind::TypeName, SourcePos{}, true);
+    s->type = n.type;
+  }
+  auto boolConst = [&](const char* name, std::int64_t v) {
+    Symbol* s = declare(name, SymKind::Const, SourcePos{}, true);
+    s->type = T().boolean;
+    s->ival = v;
+  };
+  boolConst("True", 1);
+  boolConst("False", 0);
+  Symbol* maxInt = declare("MaxInt", SymKind::Const, SourcePos{}, true);
+  maxInt->type = T().integer;
+  maxInt->ival = INT32_MAX;
+}
+
+void Compiler::emitArgs(const std::vector<std::uint16_t>& regs,
+                        const std::vector<std::uint8_t>& kinds) {
+  for (std::size_t k = 0; k < regs.size(); ++k)
+    emit(static_cast<Op>(kinds[k]), static_cast<std::uint16_t>(k + 1), regs[k]);
+}
+
+std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos where,
+                                               std::vector<std::uint8_t>& kinds) {
+  std::vector<std::uint16_t> regs;
+  std::size_t n = 0;
+  auto tooMany = [&]() { failAt(where, "Invalid number of parameters"); };
+  if (accept(Tok::LParen)) {
+    if (tok_.kind != Tok::RParen) {
+      do {
+        if (n >= sig.params.size()) tooMany();
+        const Param& p = sig.params[n++];
+        SourcePos w = tok_.where;
+        if (p.mode == ParamMode::Var) {
+          Symbol* s = tok_.kind == Tok::Ident ? lookup(tok_.text) : nullptr;
+          if (!s || (s->kind != SymKind::Var && !(s->kind == SymKind::Routine && fs_->routine == s)))
+            failAt(w, "Variable required");
+          advance();
+          Place pl = parsePlace(s, w, true);
+          if (s->kind == SymKind::Var) markAssigned(s, w);
+          bool ok = sameType(pl.type, p.type) ||
+                    (p.type->kind == TypeKind::DynArray && p.type->open &&
+                     pl.type->kind == TypeKind::DynArray && sameType(pl.type->elem, p.type->elem));
+          if (!ok)
+            failAt(w, "Types of actual and formal var parameters must be identical");
+          std::uint16_t pair = refOf(pl);
+          regs.push_back(pair);
+          kinds.push_back(static_cast<std::uint8_t>(Op::Arg));
+          regs.push_back(static_cast<std::uint16_t>(pair + 1));
+          kinds.push_back(static_cast<std::uint8_t>(Op::ArgS));
+          continue;
+        }
+        Expr e = coerce(parseExpr(), p.type, w);
+        std::uint16_t r = toReg(e);
+        regs.push_back(r);
+        kinds.push_back(static_cast<std::uint8_t>(argOp(p.type, p.mode)));
+      } while (accept(Tok::Comma));
+    }
+    expect(Tok::RParen);
+  }
+  if (n != sig.params.size()) failAt(where, "Invalid number of parameters");
+  return regs;
+}
+
+Expr Compiler::parseCall(Symbol* s, SourcePos where, bool asStatement) {
+  std::vector<std::uint8_t> kinds;
+  std::vector<std::uint16_t> regs = parseArgs(s->sig, where, kinds);
+  emitArgs(regs, kinds);
+  const Type* rt = s->sig.result;
+  std::uint16_t dst = rt ? temp(rt->managed()) : 0;
+  int pc = s->kind == SymKind::Routine ? emit(Op::Call, dst, 0, 0, s->funcIndex)
+                                       : emit(Op::CallHost, dst, 0, 0, s->hostIndex);
+  if (!rt) return Expr{};
+  Expr e = tempExpr(dst, rt, pc);
+  if (asStatement) {
+    freeExpr(e);
+    return Expr{};
+  }
+  return e;
+}
+
+Expr Compiler::callBuiltin(BuiltinId id, const std::vector<Expr>& args, const Type* result) {
+  std::vector<std::uint16_t> regs;
+  std::vector<std::uint8_t> kinds;
+  std::vector<Expr> held;
+  for (const Expr& a : args) {
+    Expr copy = a;
+    regs.push_back(toReg(copy));
+    kinds.push_back(static_cast<std::uint8_t>(copy.type->managed() ? Op::ArgS : Op::Arg));
+    held.push_back(std::move(copy));
+  }
+  emitArgs(regs, kinds);
+  for (const Expr& h : held) freeExpr(h);
+  std::uint16_t dst = result ? temp(result->managed()) : 0;
+  int pc = emit(Op::Builtin, dst, static_cast<std::uint16_t>(args.size()), 0,
+                static_cast<std::int32_t>(id));
+  if (!result) return Expr{};
+  return tempExpr(dst, result, pc);
+}
+
+Expr Compiler::parseFormat(SourcePos where) {
+  expect(Tok::LParen);
+  Expr fmt = coerce(parseExpr(), T().string, tok_.where);
+  std::uint16_t fr = toReg(fmt);
+  expect(Tok::Comma);
+  expect(Tok::LBrack);
+  std::vector<std::uint16_t> regs{fr};
+  std::vector<std::uint8_t> kinds{static_cast<std::uint8_t>(Op::ArgS)};
+  std::string tags;
+  if (tok_.kind != Tok::RBrack) {
+    do {
+      SourcePos w = tok_.where;
+      Expr e = parseExpr();
+      if (e.loc == Loc::Cmp) e = materialize(std::move(e));
+      const Type* t = e.type;
+      char tag;
+      if (t->isString()) tag = 's';
+      else if (t->isChar()) tag = 'c';
+      else if (t->isBoolean()) tag = 'b';
+      else if (t->isReal()) tag = 'f';
+      else if (t->isOrdinal()) tag = 'i';
+      else failAt(w, "Format arguments must be numbers, strings, chars or booleans");
+      tags.push_back(tag);
+      regs.push_back(toReg(e));
+      kinds.push_back(static_cast<std::uint8_t>(t->managed() ? Op::ArgS : Op::Arg));
+    } while (accept(Tok::Comma));
+  }
+  expect(Tok::RBrack);
+  expect(Tok::RParen);
+  if (regs.size() > 200) failAt(where, "Too many Format arguments");
+  emitArgs(regs, kinds);
+  std::int32_t tagIndex = stringConst(tags.empty() ? std::string("-") : tags);
+  if (tagIndex > 0xFFFF) failAt(where, "Too many constants");
+  std::uint16_t dst = temp(true);
+  int pc = emit(Op::Builtin, dst, static_cast<std::uint16_t>(regs.size()),
+                static_cast<std::uint16_t>(tagIndex), static_cast<std::int32_t>(BuiltinId::Format));
+  return tempExpr(dst, T().string, pc);
+}
+
+Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
+  B id = static_cast<B>(s->builtin);
+  auto args = [&](std::size_t minN, std::size_t maxN) {
+    std::vector<Expr> out;
+    if (accept(Tok::LParen)) {
+      if (tok_.kind != Tok::RParen) {
+        do {
+          Expr e = parseExpr();
+          if (e.loc == Loc::Cmp) e = materialize(std::move(e));
+          e.where = prev_.where;
+          out.push_back(std::move(e));
+        } while (accept(Tok::Comma));
+      }
+      expect(Tok::RParen);
+    }
+    if (out.size() < minN || out.size() > maxN) failAt(where, "Invalid number of parameters");
+    return out;
+  };
+  auto varPlace = [&](Place& out) {
+    SourcePos w = tok_.where;
+    Symbol* v = tok_.kind == Tok::Ident ? lookup(tok_.text) : nullptr;
+    if (!v || v->kind != SymKind::Var) failAt(w, "Variable required");
+    advance();
+    out = parsePlace(v, w, true);
+    markAssigned(v, w);
+  };
+  auto withResult = [&](Expr e) {
+    if (asStatement) {
+      freeExpr(e);
+      return Expr{};
+    }
+    return e;
+  };
+  const Type* str = T().string;
+  switch (id) {
+  case B::IntToStr: {
+    auto a = args(1, 1);
+    if (!a[0].type->isInteger()) failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
+    if (a[0].loc == Loc::Const) return withResult(constStr(std::to_string(a[0].i)));
+    std::uint16_t r = toReg(a[0]);
+    freeExpr(a[0]);
+    std::uint16_t d = temp(true);
+    int pc = emit(Op::IntToStr, d, r);
+    return withResult(tempExpr(d, str, pc));
+  }
+  case B::StrToInt:
+  case B::StrToFloat:
+  case B::UpperCase:
+  case B::LowerCase:
+  case B::Trim: {
+    auto a = args(1, 1);
+    a[0] = coerce(std::move(a[0]), str, where);
+    BuiltinId bid = id == B::StrToInt ? BuiltinId::StrToInt : id == B::StrToFloat ? BuiltinId::StrToFloat
+                  : id == B::UpperCase ? BuiltinId::UpperCase : id == B::LowerCase ? BuiltinId::LowerCase
+                  : BuiltinId::Trim;
+    const Type* rt = id == B::StrToInt ? T().integer : id == B::StrToFloat ? T().real : str;
+    return withResult(callBuiltin(bid, a, rt));
+  }
+  case B::StrToIntDef: {
+    auto a = args(2, 2);
+    a[0] = coerce(std::move(a[0]), str, where);
+    a[1] = coerce(std::move(a[1]), T().integer, where);
+    return withResult(callBuiltin(BuiltinId::StrToIntDef, a, T().integer));
+  }
+  case B::FloatToStr:
+  case B::Sqrt: {
+    auto a = args(1, 1);
+    a[0] = coerce(std::move(a[0]), T().real, where);
+    return withResult(callBuiltin(id == B::Sqrt ? BuiltinId::Sqrt : BuiltinId::FloatToStr, a,
+                                  id == B::Sqrt ? T().real : str));
+  }
+  case B::Format:
+    return withResult(parseFormat(where));
+  case B::Length: {
+    auto a = args(1, 1);
+    const Type* t = a[0].type;
+    if (a[0].loc == Loc::Const && t->isString()) return withResult(constInt(static_cast<std::int64_t>(a[0].s.size())));
+    if (a[0].loc == Loc::Const && t->isChar()) return withResult(constInt(1));
+    if (t->kind == TypeKind::StaticArray) {
+      freeExpr(a[0]);
+      return withResult(constInt(t->arrHi - t->arrLo + 1));
+    }
+    if (!t->isString() && t->kind != TypeKind::DynArray) failAt(where, "Incompatible types");
+    std::uint16_t r = toReg(a[0]);
+    freeExpr(a[0]);
+    std::uint16_t d = temp(false);
+    int pc = emit(t->isString() ? Op::StrLen : Op::ArrLen, d, r);
+    return withResult(tempExpr(d, T().integer, pc));
+  }
+  case B::High:
+  case B::Low: {
+    expect(Tok::LParen);
+    const Type* t = nullptr;
+    Expr e;
+    if (tok_.kind == Tok::Ident) {
+      Symbol* ts = lookup(tok_.text);
+      if (ts && ts->kind == SymKind::TypeName) {
+        t = ts->type;
+        advance();
+      }
+    }
+    if (!t) {
+      e = parseExpr();
+      t = e.type;
+    }
+    expect(Tok::RParen);
+    bool high = id == B::High;
+    if (t->kind == TypeKind::StaticArray) {
+      freeExpr(e);
+      return withResult(constInt(high ? t->arrHi : t->arrLo));
+    }
+    if (t->isOrdinal()) {
+      freeExpr(e);
+      return withResult(constInt(high ? t->hi : t->lo, t));
+    }
+    if (t->kind == TypeKind::DynArray || t->isString()) {
+      if (!high) {
+        freeExpr(e);
+        return withResult(constInt(t->isString() ? 1 : 0));
+      }
+      if (e.loc == Loc::Void) failAt(where, "Variable required");
+      std::uint16_t r = toReg(e);
+      freeExpr(e);
+      std::uint16_t d = temp(false);
+      emit(t->isString() ? Op::StrLen : Op::ArrLen, d, r);
+      if (!t->isString()) emit(Op::AddK, d, d, 0, -1);
+      return withResult(tempExpr(d, T().integer, -1));
+    }
+    failAt(where, "Ordinal type required");
+  }
+  case B::SetLength: {
+    expect(Tok::LParen);
+    Place p;
+    varPlace(p);
+    expect(Tok::Comma);
+    SourcePos w = tok_.where;
+    Expr n = coerce(parseExpr(), T().integer, w);
+    expect(Tok::RParen);
+    const Type* t = p.type;
+    if (!t->isString() && t->kind != TypeKind::DynArray) failAt(where, "Incompatible types");
+    std::uint16_t pair = refOf(p);
+    std::uint16_t nr = toReg(n);
+    emitArgs({pair, static_cast<std::uint16_t>(pair + 1), nr},
+             {static_cast<std::uint8_t>(Op::Arg), static_cast<std::uint8_t>(Op::ArgS),
+              static_cast<std::uint8_t>(Op::Arg)});
+    emit(Op::Builtin, 0, 3, t->isString() ? 0 : static_cast<std::uint16_t>(blockType(t)),
+         static_cast<std::int32_t>(t->isString() ? BuiltinId::SetLengthS : BuiltinId::SetLengthA));
+    return Expr{};
+  }
+  case B::Copy: {
+    auto a = args(2, 3);
+    a[0] = coerce(std::move(a[0]), str, where);
+    a[1] = coerce(std::move(a[1]), T().integer, where);
+    if (a.size() == 2) a.push_back(constInt(INT32_MAX));
+    a[2] = coerce(std::move(a[2]), T().integer, where);
+    return withResult(callBuiltin(BuiltinId::Copy, a, str));
+  }
+  case B::Pos: {
+    auto a = args(2, 2);
+    a[0] = coerce(std::move(a[0]), str, where);
+    a[1] = coerce(std::move(a[1]), str, where);
+    return withResult(callBuiltin(BuiltinId::Pos, a, T().integer));
+  }
+  case B::Delete:
+  case B::Insert: {
+    expect(Tok::LParen);
+    Expr sub;
+    if (id == B::Insert) {
+      SourcePos w = tok_.where;
+      sub = coerce(parseExpr(), str, w);
+      expect(Tok::Comma);
+    }
+    Place p;
+    varPlace(p);
+    if (!p.type->isString()) failAt(where, "Incompatible types: 'String' and '" + typeName(p.type) + "'");
+    expect(Tok::Comma);
+    SourcePos w = tok_.where;
+    Expr i = coerce(parseExpr(), T().integer, w);
+    Expr n;
+    if (id == B::Delete) {
+      expect(Tok::Comma);
+      SourcePos w2 = tok_.where;
+      n = coerce(parseExpr(), T().integer, w2);
+    }
+    expect(Tok::RParen);
+    std::uint16_t pair = refOf(p);
+    std::vector<std::uint16_t> regs{pair, static_cast<std::uint16_t>(pair + 1), toReg(i)};
+    std::vector<std::uint8_t> kinds{static_cast<std::uint8_t>(Op::Arg), static_cast<std::uint8_t>(Op::ArgS),
+                                    static_cast<std::uint8_t>(Op::Arg)};
+    if (id == B::Delete) {
+      regs.push_back(toReg(n));
+      kinds.push_back(static_cast<std::uint8_t>(Op::Arg));
+    } else {
+      regs.push_back(toReg(sub));
+      kinds.push_back(static_cast<std::uint8_t>(Op::ArgS));
+    }
+    emitArgs(regs, kinds);
+    emit(Op::Builtin, 0, 4, 0, static_cast<std::int32_t>(id == B::Delete ? BuiltinId::Delete : BuiltinId::Insert));
+    return Expr{};
+  }
+  case B::Chr: {
+    auto a = args(1, 1);
+    if (!a[0].type->isInteger()) failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
+    if (a[0].loc == Loc::Const) return withResult(constInt(a[0].i & 0xFF, T().character));
+    std::uint16_t r = toReg(a[0]);
+    freeExpr(a[0]);
+    std::uint16_t d = temp(false);
+    int pc = emit(Op::TruncU8, d, r);
+    return withResult(tempExpr(d, T().character, pc));
+  }
+  case B::Ord: {
+    auto a = args(1, 1);
+    if (!a[0].type->isOrdinal()) failAt(where, "Ordinal type required");
+    Expr e = std::move(a[0]);
+    e.type = e.type->fits32() ? T().integer : T().int64;
+    return withResult(e);
+  }
+  case B::Odd: {
+    auto a = args(1, 1);
+    if (!a[0].type->isInteger()) failAt(where, "Ordinal type required");
+    Expr e = arith(Tok::KwAnd, std::move(a[0]), constInt(1), where);
+    e.type = T().boolean;
+    return withResult(e);
+  }
+  case B::Inc:
+  case B::Dec: {
+    expect(Tok::LParen);
+    Place p;
+    varPlace(p);
+    Expr step = constInt(1);
+    if (accept(Tok::Comma)) {
+      SourcePos w = tok_.where;
+      step = parseExpr();
+      if (!step.type->isInteger()) failAt(w, "Ordinal type required");
+    }
+    expect(Tok::RParen);
+    const Type* t = p.type;
+    if (!t->isOrdinal()) failAt(where, "Ordinal type required");
+    Tok op = id == B::Inc ? Tok::Plus : Tok::Minus;
+    if (p.kind == Place::Kind::Reg && t->width == OrdWidth::Int32 && t->isInteger() &&
+        step.loc == Loc::Const && step.i > INT32_MIN && step.i <= INT32_MAX) {
+      emit(Op::AddK, p.reg, p.reg, 0, static_cast<std::int32_t>(op == Tok::Plus ? step.i : -step.i));
+      return Expr{};
+    }
+    Expr cur = load(p);
+    cur.type = t->fits32() ? T().integer : T().int64;
+    Expr sum = arith(op, std::move(cur), std::move(step), where);
+    if (t->width != OrdWidth::Int64 && t->width != OrdWidth::Int32) {
+      std::uint16_t r = toReg(sum);
+      freeExpr(sum);
+      std::uint16_t d = temp(false);
+      int pc = emit(t->width == OrdWidth::Bool ? Op::TruncU8 : truncOpFor(t), d, r);
+      sum = tempExpr(d, t, pc);
+    }
+    sum.type = t;
+    store(p, std::move(sum), where);
+    return Expr{};
+  }
+  case B::Abs: {
+    auto a = args(1, 1);
+    const Type* t = a[0].type;
+    if (t->isReal()) return withResult(callBuiltin(BuiltinId::AbsF, a, T().real));
+    if (!t->isInteger()) failAt(where, "Incompatible types");
+    if (a[0].loc == Loc::Const) return withResult(constInt(a[0].i < 0 ? -a[0].i : a[0].i));
+    a[0] = coerce(std::move(a[0]), T().int64, where);
+    Expr r = callBuiltin(BuiltinId::AbsI, a, t->fits32() ? T().integer : T().int64);
+    if (t->fits32()) fn().code.back().c = 1; // Abs of the lowest Integer wraps
+    return withResult(r);
+  }
+  case B::Round:
+  case B::Trunc: {
+    auto a = args(1, 1);
+    a[0] = coerce(std::move(a[0]), T().real, where);
+    return withResult(callBuiltin(id == B::Round ? BuiltinId::Round : BuiltinId::Trunc, a, T().int64));
+  }
+  case B::Random: {
+    auto a = args(0, 1);
+    if (a.empty()) return withResult(callBuiltin(BuiltinId::RandomReal, a, T().real));
+    a[0] = coerce(std::move(a[0]), T().integer, where);
+    return withResult(callBuiltin(BuiltinId::Random, a, T().integer));
+  }
+  case B::Randomize: {
+    args(0, 0);
+    callBuiltin(BuiltinId::Randomize, {}, nullptr);
+    return Expr{};
+  }
+  case B::GetTickCount: {
+    args(0, 0);
+    return withResult(callBuiltin(BuiltinId::GetTickCount, {}, T().cardinal));
+  }
+  case B::ExceptionMessage: {
+    args(0, 0);
+    return withResult(callBuiltin(BuiltinId::ExceptionMessage, {}, str));
+  }
+  case B::Min:
+  case B::Max: {
+    auto a = args(2, 2);
+    bool real = a[0].type->isReal() || a[1].type->isReal();
+    if (real) {
+      a[0] = coerce(std::move(a[0]), T().real, where);
+      a[1] = coerce(std::move(a[1]), T().real, where);
+      return withResult(callBuiltin(id == B::Min ? BuiltinId::MinF : BuiltinId::MaxF, a, T().real));
+    }
+    if (!a[0].type->isInteger() || !a[1].type->isInteger()) failAt(where, "Incompatible types");
+    const Type* rt = a[0].type->fits32() && a[1].type->fits32() ? T().integer : T().int64;
+    if (a[0].loc == Loc::Const && a[1].loc == Loc::Const)
+      return withResult(constInt(id == B::Min ? std::min(a[0].i, a[1].i) : std::max(a[0].i, a[1].i), rt));
+    a[0] = coerce(std::move(a[0]), T().int64, where);
+    a[1] = coerce(std::move(a[1]), T().int64, where);
+    return withResult(callBuiltin(id == B::Min ? BuiltinId::MinI : BuiltinId::MaxI, a, rt));
+  }
+  case B::IntToHex: {
+    auto a = args(2, 2);
+    a[0] = coerce(std::move(a[0]), T().int64, where);
+    a[1] = coerce(std::move(a[1]), T().integer, where);
+    return withResult(callBuiltin(BuiltinId::IntToHex, a, str));
+  }
+  case B::StringOfChar: {
+    auto a = args(2, 2);
+    a[0] = coerce(std::move(a[0]), T().character, where);
+    a[1] = coerce(std::move(a[1]), T().integer, where);
+    return withResult(callBuiltin(BuiltinId::StringOfChar, a, str));
+  }
+  }
+  failAt(where, "Unknown built-in");
+}
+
+} // namespace vandrel::script

@@ -1,0 +1,83 @@
+#pragma once
+// The virtual machine: runs the main block of a compiled program.
+#include "script/Bytecode.h"
+#include "script/Messages.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vandrel::script {
+
+// Where the machine gets randomness and time, so tests can make them deterministic.
+struct EngineHooks {
+  std::function<int(int)> random;           // 0 .. n-1
+  std::function<void()> randomize;
+  std::function<std::uint32_t()> tickCount; // milliseconds
+};
+
+struct Limits {
+  std::uint32_t maxCallDepth = 20000;
+  std::uint32_t stackSlots = 1u << 20;
+  std::size_t memoryBytes = std::size_t(256) << 20;
+  std::int64_t instructionLimit = 1'000'000'000;
+};
+
+// A run-time error raised inside the machine or by a host routine.
+struct ScriptFault {
+  std::string text;
+  bool fatal = false; // limits end the run: try/except does not catch them
+};
+
+class Vm {
+public:
+  Vm(const Program& program, const EngineHooks& hooks, const Limits& limits);
+  Vm(const Vm&) = delete;
+  Vm& operator=(const Vm&) = delete;
+  ~Vm();
+
+  std::optional<RuntimeError> run();
+
+private:
+  struct CallInfo {
+    const Function* fn;
+    std::uint32_t returnPc;
+    std::uint32_t base;
+    std::uint16_t dst;
+  };
+  struct Handler {
+    std::uint32_t depth;
+    std::uint32_t pc;
+    std::uint32_t base;
+    std::uint16_t pending;
+    bool finally;
+  };
+
+  bool execute(); // true when the main block ended normally
+  void builtin(const Ins& in, Slot* args, Slot& dst);
+  void callHost(const HostRoutine& h, Slot* args, Slot& dst);
+  void releaseFrame(const Function& fn, Slot* frame, bool withResult);
+  [[noreturn]] void fault(std::string text, bool fatal = false);
+  [[noreturn]] void indexError(std::int64_t index);
+  StrObj* makeString(std::string_view s) { return heap_.newString(s); }
+
+  const Program& prog_;
+  EngineHooks hooks_;
+  Limits limits_;
+  Heap heap_;
+  Slot* stack_ = nullptr;
+  std::vector<CallInfo> calls_;
+  std::vector<Handler> handlers_;
+  std::vector<ScriptFault> pendingFaults_;
+  std::optional<ScriptFault> current_; // the exception being handled
+  std::int64_t budget_ = 0;
+  // state saved when leaving execute()
+  const Function* fn_ = nullptr;
+  std::uint32_t base_ = 0;
+  std::uint32_t pc_ = 0;
+  std::optional<RuntimeError> error_;
+};
+
+} // namespace vandrel::script

@@ -1,0 +1,519 @@
+// The built-in routines and the bridge to host routines.
+#include "script/Conversions.h"
+#include "script/Vm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace vandrel::script {
+
+namespace {
+
+std::string_view view(const Slot& s) {
+  auto* str = static_cast<StrObj*>(s.p);
+  return str ? str->view() : std::string_view();
+}
+
+// Releases the object arguments of a built-in when it ends, also when it fails.
+class ArgRelease {
+public:
+  ArgRelease(Heap& heap, Slot* args, std::uint32_t mask) : heap_(heap), args_(args), mask_(mask) {}
+  ArgRelease(const ArgRelease&) = delete;
+  ArgRelease& operator=(const ArgRelease&) = delete;
+  ~ArgRelease() {
+    for (int k = 0; k < 32; ++k)
+      if (mask_ & (1u << k)) {
+        heap_.release(args_[k].p);
+        args_[k].p = nullptr;
+      }
+  }
+
+private:
+  Heap& heap_;
+  Slot* args_;
+  std::uint32_t mask_;
+};
+
+std::uint32_t objectArgs(BuiltinId id) {
+  switch (id) {
+  case BuiltinId::StrToInt:
+  case BuiltinId::StrToIntDef:
+  case BuiltinId::StrToFloat:
+  case BuiltinId::Copy:
+  case BuiltinId::UpperCase:
+  case BuiltinId::LowerCase:
+  case BuiltinId::Trim:
+    return 1u;
+  case BuiltinId::Pos:
+    return 3u;
+  case BuiltinId::SetLengthS:
+  case BuiltinId::SetLengthA:
+  case BuiltinId::Delete:
+    return 2u;
+  case BuiltinId::Insert:
+    return 2u | 8u;
+  default:
+    return 0;
+  }
+}
+
+std::string formatText(std::string_view fmt, const std::string_view tags, const Slot* values,
+                       std::string& error) {
+  std::string out;
+  std::size_t next = 0;
+  auto bad = [&]() {
+    error = "Format '" + std::string(fmt) + "' invalid or incompatible with argument";
+    return std::string();
+  };
+  for (std::size_t i = 0; i < fmt.size(); ++i) {
+    char c = fmt[i];
+    if (c != '%') {
+      out.push_back(c);
+      continue;
+    }
+    if (++i >= fmt.size()) return bad();
+    if (fmt[i] == '%') {
+      out.push_back('%');
+      continue;
+    }
+    // %[index:][-][width][.prec]type
+    auto number = [&](long& v) {
+      bool any = false;
+      v = 0;
+      while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
+        v = v * 10 + (fmt[i++] - '0');
+        if (v > 10000) v = 10000;
+        any = true;
+      }
+      return any;
+    };
+    long width = -1, prec = -1, n = 0;
+    std::size_t save = i;
+    if (number(n) && i < fmt.size() && fmt[i] == ':') {
+      next = static_cast<std::size_t>(n);
+      ++i;
+    } else {
+      i = save;
+    }
+    bool left = false;
+    if (i < fmt.size() && fmt[i] == '-') {
+      left = true;
+      ++i;
+    }
+    if (!number(width)) width = -1;
+    if (i < fmt.size() && fmt[i] == '.') {
+      ++i;
+      if (!number(prec)) prec = 0;
+    }
+    if (i >= fmt.size()) return bad();
+    char type = static_cast<char>(fmt[i] | 0x20);
+    if (next >= tags.size()) return bad();
+    char tag = tags[next];
+    const Slot& v = values[next];
+    ++next;
+    std::string piece;
+    char buf[512];
+    switch (type) {
+    case 'd':
+    case 'u':
+      if (tag != 'i') return bad();
+      if (type == 'u' && v.i < 0)
+        piece = std::to_string(static_cast<std::uint32_t>(v.i));
+      else
+        piece = std::to_string(v.i);
+      if (prec > 0 && static_cast<long>(piece.size()) < prec) {
+        bool neg = piece[0] == '-';
+        std::string digits = neg ? piece.substr(1) : piece;
+        digits.insert(0, static_cast<std::size_t>(prec) - digits.size(), '0');
+        piece = (neg ? "-" : "") + digits;
+      }
+      break;
+    case 'x': {
+      if (tag != 'i') return bad();
+      std::uint64_t bits = (v.i >= INT32_MIN && v.i < 0) ? static_cast<std::uint32_t>(v.i)
+                                                        : static_cast<std::uint64_t>(v.i);
+      std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(bits));
+      piece = buf;
+      if (prec > 0 && static_cast<long>(piece.size()) < prec)
+        piece.insert(0, static_cast<std::size_t>(prec) - piece.size(), '0');
+      break;
+    }
+    case 's':
+      if (tag == 's')
+        piece = std::string(view(v));
+      else if (tag == 'c')
+        piece = std::string(1, static_cast<char>(v.i));
+      else
+        return bad();
+      if (prec >= 0 && static_cast<long>(piece.size()) > prec) piece.resize(static_cast<std::size_t>(prec));
+      break;
+    case 'f':
+    case 'e':
+    case 'g':
+    case 'n': {
+      double d;
+      if (tag == 'f') d = v.d;
+      else return bad();
+      long p = prec < 0 ? (type == 'g' ? 15 : 2) : std::min(prec, 100L);
+      if (type == 'e') {
+        std::snprintf(buf, sizeof buf, "%.*E", static_cast<int>(p < 0 ? 15 : p), d);
+      } else if (type == 'g') {
+        piece = formatReal(d);
+        break;
+      } else {
+        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(p), d);
+      }
+      piece = buf;
+      if (type == 'n') {
+        std::size_t dot = piece.find('.');
+        std::size_t intEnd = dot == std::string::npos ? piece.size() : dot;
+        std::size_t start = piece[0] == '-' ? 1 : 0;
+        for (std::size_t k = intEnd; k > start + 3; k -= 3) piece.insert(k - 3, ",");
+      }
+      break;
+    }
+    default:
+      return bad();
+    }
+    if (width > 0 && static_cast<long>(piece.size()) < width) {
+      std::size_t pad = static_cast<std::size_t>(width) - piece.size();
+      if (left)
+        piece.append(pad, ' ');
+      else
+        piece.insert(0, pad, ' ');
+    }
+    out += piece;
+    if (out.size() > (std::size_t(1) << 28)) return bad();
+  }
+  return out;
+}
+
+} // namespace
+
+void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
+  auto id = static_cast<BuiltinId>(in.d);
+  auto setString = [&](std::string_view s) {
+    StrObj* str = heap_.newString(s);
+    heap_.release(dst.p);
+    dst.p = str;
+  };
+  if (id == BuiltinId::Format) {
+    std::string_view tags = prog_.strings[in.c]->view();
+    std::uint32_t n = in.b; // format text, then the values
+    struct Guard {
+      Heap& heap;
+      Slot* a;
+      std::uint32_t n;
+      std::string_view tags;
+      ~Guard() {
+        heap.release(a[0].p);
+        a[0].p = nullptr;
+        for (std::uint32_t k = 1; k < n; ++k)
+          if (k - 1 < tags.size() && tags[k - 1] == 's') {
+            heap.release(a[k].p);
+            a[k].p = nullptr;
+          }
+      }
+    } guard{heap_, a, n, tags};
+    if (tags == "-") tags = {};
+    std::string error;
+    std::string text = formatText(view(a[0]), tags, a + 1, error);
+    if (!error.empty()) fault(error);
+    setString(text);
+    return;
+  }
+  ArgRelease release(heap_, a, objectArgs(id));
+  switch (id) {
+  case BuiltinId::StrToInt: {
+    auto v = parseInteger(view(a[0]));
+    if (!v) fault(invalidInteger(view(a[0])));
+    dst.i = *v;
+    return;
+  }
+  case BuiltinId::StrToIntDef: {
+    auto v = parseInteger(view(a[0]));
+    dst.i = v ? *v : a[1].i;
+    return;
+  }
+  case BuiltinId::StrToFloat: {
+    auto v = parseReal(view(a[0]));
+    if (!v) fault(invalidReal(view(a[0])));
+    dst.d = *v;
+    return;
+  }
+  case BuiltinId::FloatToStr:
+    setString(formatReal(a[0].d));
+    return;
+  case BuiltinId::Copy: {
+    std::string_view s = view(a[0]);
+    std::int64_t from = std::max<std::int64_t>(a[1].i, 1);
+    std::int64_t count = a[2].i;
+    if (from > static_cast<std::int64_t>(s.size()) || count <= 0) {
+      setString({});
+      return;
+    }
+    count = std::min<std::int64_t>(count, static_cast<std::int64_t>(s.size()) - from + 1);
+    setString(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count)));
+    return;
+  }
+  case BuiltinId::Pos: {
+    std::string_view sub = view(a[0]), s = view(a[1]);
+    std::size_t at = sub.empty() ? std::string_view::npos : s.find(sub);
+    dst.i = at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+    return;
+  }
+  case BuiltinId::Delete: {
+    Slot* target = a[0].ref;
+    auto* s = static_cast<StrObj*>(target->p);
+    std::int64_t from = a[2].i, count = a[3].i;
+    if (!s || from < 1 || from > s->length || count <= 0) return;
+    count = std::min<std::int64_t>(count, s->length - from + 1);
+    s = heap_.unique(*target);
+    auto f = static_cast<std::size_t>(from - 1), c = static_cast<std::size_t>(count);
+    std::memmove(s->data() + f, s->data() + f + c, s->length - f - c);
+    s->length = static_cast<std::uint32_t>(s->length - c);
+    s->data()[s->length] = 0;
+    if (s->length == 0) {
+      heap_.release(s);
+      target->p = nullptr;
+    }
+    return;
+  }
+  case BuiltinId::Insert: {
+    Slot* target = a[0].ref;
+    std::string_view sub = view(a[3]);
+    if (sub.empty()) return;
+    std::string cur(view(*target));
+    std::int64_t at = std::clamp<std::int64_t>(a[2].i, 1, static_cast<std::int64_t>(cur.size()) + 1);
+    cur.insert(static_cast<std::size_t>(at - 1), sub);
+    StrObj* s = heap_.newString(cur);
+    heap_.release(target->p);
+    target->p = s;
+    return;
+  }
+  case BuiltinId::UpperCase:
+  case BuiltinId::LowerCase: {
+    std::string s(view(a[0]));
+    for (char& c : s) {
+      if (id == BuiltinId::UpperCase && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (id == BuiltinId::LowerCase && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    setString(s);
+    return;
+  }
+  case BuiltinId::Trim: {
+    std::string_view s = view(a[0]);
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    setString(s.substr(b, e - b));
+    return;
+  }
+  case BuiltinId::Random: {
+    std::int64_t n = a[0].i;
+    int r = (n <= 0 || !hooks_.random) ? 0 : hooks_.random(static_cast<int>(n));
+    dst.i = (r < 0 || r >= n) ? 0 : r;
+    return;
+  }
+  case BuiltinId::RandomReal: {
+    int r = hooks_.random ? hooks_.random(1 << 30) : 0;
+    dst.d = static_cast<double>(r) / static_cast<double>(1 << 30);
+    return;
+  }
+  case BuiltinId::Randomize:
+    if (hooks_.randomize) hooks_.randomize();
+    return;
+  case BuiltinId::GetTickCount:
+    dst.i = hooks_.tickCount ? hooks_.tickCount() : 0;
+    return;
+  case BuiltinId::Round:
+  case BuiltinId::Trunc: {
+    double v = id == BuiltinId::Round ? std::nearbyint(a[0].d) : std::trunc(a[0].d);
+    if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18))
+      fault("Invalid floating point operation");
+    dst.i = static_cast<std::int64_t>(v);
+    return;
+  }
+  case BuiltinId::AbsI: {
+    std::int64_t v = a[0].i;
+    std::int64_t r = v < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v)) : v;
+    dst.i = in.c ? static_cast<std::int32_t>(static_cast<std::uint32_t>(r)) : r;
+    return;
+  }
+  case BuiltinId::AbsF:
+    dst.d = std::fabs(a[0].d);
+    return;
+  case BuiltinId::Sqrt:
+    if (a[0].d < 0) fault("Invalid floating point operation");
+    dst.d = std::sqrt(a[0].d);
+    return;
+  case BuiltinId::MinI: dst.i = std::min(a[0].i, a[1].i); return;
+  case BuiltinId::MaxI: dst.i = std::max(a[0].i, a[1].i); return;
+  case BuiltinId::MinF: dst.d = std::min(a[0].d, a[1].d); return;
+  case BuiltinId::MaxF: dst.d = std::max(a[0].d, a[1].d); return;
+  case BuiltinId::IntToHex: {
+    std::int64_t v = a[0].i;
+    std::uint64_t bits = (v >= INT32_MIN && v < 0) ? static_cast<std::uint32_t>(v) : static_cast<std::uint64_t>(v);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(bits));
+    std::string s = buf;
+    std::int64_t digits = std::min<std::int64_t>(a[1].i, 64);
+    if (digits > static_cast<std::int64_t>(s.size())) s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
+    setString(s);
+    return;
+  }
+  case BuiltinId::StringOfChar: {
+    std::int64_t n = a[1].i;
+    if (n <= 0) {
+      setString({});
+      return;
+    }
+    if (n > (std::int64_t(1) << 30)) throw OutOfScriptMemory{};
+    StrObj* s = heap_.newString(static_cast<std::size_t>(n));
+    std::memset(s->data(), static_cast<int>(a[0].i & 0xFF), static_cast<std::size_t>(n));
+    heap_.release(dst.p);
+    dst.p = s;
+    return;
+  }
+  case BuiltinId::ExceptionMessage:
+    setString(current_ ? std::string_view(current_->text) : std::string_view());
+    return;
+  case BuiltinId::SetLengthS: {
+    Slot* target = a[0].ref;
+    std::int64_t n = a[2].i;
+    auto* s = static_cast<StrObj*>(target->p);
+    if (n <= 0) {
+      heap_.release(s);
+      target->p = nullptr;
+      return;
+    }
+    if (n > (std::int64_t(1) << 30)) throw OutOfScriptMemory{};
+    auto len = static_cast<std::size_t>(n);
+    std::size_t old = s ? s->length : 0;
+    if (s && s->refs == 1) {
+      s = heap_.reserve(s, len);
+      target->p = s;
+    } else {
+      StrObj* fresh = heap_.newString(len);
+      if (s) std::memcpy(fresh->data(), s->data(), std::min(old, len));
+      heap_.release(s);
+      target->p = fresh;
+      s = fresh;
+      if (old > len) old = len;
+    }
+    if (len > old) std::memset(s->data() + old, 0, len - old);
+    s->length = static_cast<std::uint32_t>(len);
+    s->data()[len] = 0;
+    return;
+  }
+  case BuiltinId::SetLengthA: {
+    Slot* target = a[0].ref;
+    std::int64_t n = a[2].i;
+    auto* b = static_cast<Block*>(target->p);
+    if (n <= 0) {
+      heap_.release(b);
+      target->p = nullptr;
+      return;
+    }
+    if (n > (std::int64_t(1) << 28)) throw OutOfScriptMemory{};
+    auto len = static_cast<std::size_t>(n);
+    if (!b) {
+      target->p = heap_.newDynArray(prog_.blockTypes[in.c], len);
+      return;
+    }
+    if (b->refs == 1) {
+      heap_.resize(b, len);
+      return;
+    }
+    // shared with another variable: this one gets its own copy, as the language requires
+    const TypeInfo* t = b->type;
+    Block* copy = heap_.newDynArray(t, 0);
+    heap_.resize(copy, std::min<std::size_t>(len, b->count));
+    for (std::uint32_t k = 0; k < copy->count; ++k) {
+      Slot v = b->slots[k];
+      if (t->elemKind == SlotKind::Shared) {
+        heap_.retain(v.p);
+      } else if (t->elemKind == SlotKind::Value) {
+        Block* c = heap_.cloneValue(static_cast<Block*>(v.p));
+        heap_.release(copy->slots[k].p);
+        v.p = c;
+      }
+      copy->slots[k] = v;
+    }
+    heap_.resize(copy, len);
+    heap_.release(b);
+    target->p = copy;
+    return;
+  }
+  default:
+    fault("Invalid built-in routine", true);
+  }
+}
+
+void Vm::callHost(const HostRoutine& h, Slot* a, Slot& dst) {
+  std::vector<HostValue> values;
+  values.reserve(h.params.size());
+  for (std::size_t k = 0; k < h.params.size(); ++k) {
+    HostValue v;
+    switch (h.params[k]) {
+    case HostParam::Int: v = HostValue::integer(a[k].i); break;
+    case HostParam::Bool: v = HostValue::boolean(a[k].i != 0); break;
+    case HostParam::Real: v = HostValue::real(a[k].d); break;
+    case HostParam::String: v = HostValue::string(std::string(view(a[k]))); break;
+    case HostParam::Bytes: {
+      v.kind = HostValue::Kind::Bytes;
+      if (auto* b = static_cast<Block*>(a[k].p)) {
+        v.bytes.resize(b->count);
+        for (std::uint32_t n = 0; n < b->count; ++n)
+          v.bytes[n] = static_cast<std::uint8_t>(b->slots[n].i);
+      }
+      break;
+    }
+    }
+    values.push_back(std::move(v));
+  }
+  for (std::size_t k = 0; k < h.params.size(); ++k)
+    if (h.params[k] == HostParam::String || h.params[k] == HostParam::Bytes) {
+      heap_.release(a[k].p);
+      a[k].p = nullptr;
+    }
+  HostValue r;
+  try {
+    r = h.callback ? h.callback(values) : HostValue{};
+  } catch (const ScriptFault&) {
+    throw;
+  } catch (const std::exception& e) {
+    fault(e.what());
+  }
+  if (!h.hasResult) return;
+  switch (h.result) {
+  case HostParam::Int: {
+    std::int64_t v = r.kind == HostValue::Kind::Real ? static_cast<std::int64_t>(r.r) : r.i;
+    switch (h.resultWidth) {
+    case 1: v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); break; // Integer
+    case 2: v = static_cast<std::uint32_t>(v); break;
+    case 3: v = static_cast<std::int16_t>(v); break;
+    case 4: v = static_cast<std::uint16_t>(v); break;
+    case 5: v = static_cast<std::int8_t>(v); break;
+    case 6: v = static_cast<std::uint8_t>(v); break;
+    default: break;
+    }
+    dst.i = v;
+    return;
+  }
+  case HostParam::Bool: dst.i = r.i != 0; return;
+  case HostParam::Real: dst.d = r.kind == HostValue::Kind::Int ? static_cast<double>(r.i) : r.r; return;
+  case HostParam::String: {
+    StrObj* s = heap_.newString(r.s);
+    heap_.release(dst.p);
+    dst.p = s;
+    return;
+  }
+  case HostParam::Bytes:
+    return;
+  }
+}
+
+} // namespace vandrel::script
