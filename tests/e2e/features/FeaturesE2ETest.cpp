@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,43 @@ TEST_F(FeaturesE2E, AnEmptyArrowSlotIsRefilledFromTheBackpack) {
   const auto moves = packets("move");
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.front()["to"], (json{{"equipment", 10}}));
+}
+
+TEST_F(FeaturesE2E, ACapturedHotkeyUsesTheFluidWhileItsKeyIsHeld) {
+  auto* hotkey1 = window_->findChild<QLineEdit*>(QStringLiteral("hotkey1"));
+  ASSERT_TRUE(hotkey1);
+  window_->findChild<QPushButton*>(QStringLiteral("BCButton6"))->click(); // "OTHER"
+  pumpUntil([&] { return hotkey1->isVisible(); }, 1s);
+  test::GiveInputFocus(static_cast<unsigned long>(window_->winId()));
+  window_->activateWindow();
+  hotkey1->setFocus();
+  ASSERT_TRUE(pumpUntil([&] { return hotkey1->hasFocus(); }, 2s));
+  { test::HeldKey f2("F2"); }
+  ASSERT_TRUE(pumpUntil([&] { return hotkey1->text() == QStringLiteral("113"); }, 2s))
+      << hotkey1->text().toStdString();
+  window_->findChild<QPushButton*>(QStringLiteral("Button25"))->click();
+  ASSERT_EQ(bot().hoty.lines(), std::vector<std::string>{"071|07D6|0 -Life Fluid"});
+
+  // The capture's own key stroke counts once, as a press since the last poll: one use per
+  // backpack at most, then nothing while the key is up.
+  pumpFor(600ms);
+  const std::size_t afterCapture = packets("use_with").size();
+  EXPECT_LE(afterCapture, 2u);
+  pumpFor(600ms);
+  EXPECT_EQ(packets("use_with").size(), afterCapture);
+  {
+    test::HeldKey f2("F2");
+    pumpFor(1000ms);
+  }
+  auto uses = packets("use_with");
+  uses.erase(uses.begin(), uses.begin() + static_cast<std::ptrdiff_t>(afterCapture));
+  // One use per poll from each of the two backpacks.
+  EXPECT_GE(uses.size(), 6u);
+  EXPECT_LE(uses.size(), 14u);
+  std::set<int> containers;
+  for (const auto& use : uses)
+    containers.insert(use["from"].value("container", -1));
+  EXPECT_EQ(containers, (std::set<int>{0, 1}));
 }
 
 TEST_F(FeaturesE2E, TheExampleScriptUsesTheFluidOnF1AndSaysExuraOnF2) {

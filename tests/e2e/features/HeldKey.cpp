@@ -7,6 +7,14 @@
 
 namespace vandrel::test {
 
+void GiveInputFocus(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) throw std::runtime_error("no X display");
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
 HeldKey::HeldKey(const std::string& keysymName) : display_(XOpenDisplay(nullptr)) {
   auto* display = static_cast<Display*>(display_);
   if (!display) throw std::runtime_error("no X display for XTest");

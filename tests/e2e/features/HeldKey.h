@@ -4,6 +4,9 @@
 
 namespace vandrel::test {
 
+// Gives the X keyboard focus to a window (there is no window manager under Xvfb to do it).
+void GiveInputFocus(unsigned long window);
+
 class HeldKey {
 public:
   // keysymName as X spells it: "F1", "F2", "Return"...
