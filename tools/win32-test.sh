@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Cross-builds Vandrel for Windows with MinGW-w64 (no Qt) and runs the Win32 backend's
+# conformance tests and the unit tests under Wine. Installs what is missing first (the
+# packages of tools/packages-win32.txt). Prints "N passed, N failed" last and exits non-zero
+# when anything failed.
+#
+#   bash tools/win32-test.sh
+#
+# DISPLAY: the X server for Wine's windows; when empty, a private Xvfb is started.
+# VANDREL_WIN32_ARCHES: the builds to make and test (default "i686 x86_64"; i686 is the one
+#   that can load the 32-bit packet.dll; it needs 32-bit Wine, wine32:i386).
+# VANDREL_WIN32_TIMEOUT: time-out of one test program in seconds (default 300).
+set -u -o pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 2
+ROOT=$(pwd)
+BUILD="$ROOT/build/win32"
+LOGS="$BUILD/logs"
+ARCHES=${VANDREL_WIN32_ARCHES:-i686 x86_64}
+TIMEOUT=${VANDREL_WIN32_TIMEOUT:-300}
+PASSED=0
+FAILED=0
+
+mkdir -p "$LOGS"
+note() { printf 'win32: %s\n' "$*"; }
+fail() {
+  note "$*"
+  FAILED=$((FAILED + 1))
+}
+finish() {
+  echo "$PASSED passed, $FAILED failed"
+  ((FAILED == 0)) && exit 0
+  exit 1
+}
+
+# ---- Packages --------------------------------------------------------------------------------
+
+installed() { [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]; }
+
+install_missing_packages() {
+  local missing=() name
+  while read -r name; do
+    name=${name%%#*}
+    name=${name//[[:space:]]/}
+    [[ -n $name ]] && ! installed "$name" && missing+=("$name")
+  done <"$ROOT/tools/packages-win32.txt"
+  ((${#missing[@]} == 0)) && return 0
+  note "installing ${missing[*]} (log: $LOGS/apt.log)"
+  local sudo=()
+  ((EUID != 0)) && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  {
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      "${sudo[@]}" dpkg --add-architecture i386
+    fi
+    "${sudo[@]}" apt-get update -qq &&
+      "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  } >"$LOGS/apt.log" 2>&1
+}
+
+if ! install_missing_packages; then
+  tail -n 20 "$LOGS/apt.log"
+  fail "package installation failed"
+  finish
+fi
+
+# ---- X server and Wine -----------------------------------------------------------------------
+
+XVFB_PID=""
+WINE_STARTED=0
+cleanup() {
+  if ((WINE_STARTED)); then
+    timeout 30 wineserver -k >/dev/null 2>&1 # ends this prefix's Wine processes only
+  fi
+  if [[ -n $XVFB_PID ]]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+start_xvfb() {
+  local n tries
+  for ((n = 150; n < 250; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$LOGS/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for ((tries = 0; tries < 100; tries++)); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      if [[ -S /tmp/.X11-unix/X$n ]]; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+  done
+  return 1
+}
+
+if [[ -z ${DISPLAY:-} ]] && ! start_xvfb; then
+  fail "could not start Xvfb (see $LOGS/xvfb.log)"
+  finish
+fi
+
+export WINEPREFIX="$BUILD/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installers on first start
+export WINEARCH=win64
+
+# A prefix made by another set of Wine packages (say, before 32-bit Wine came) cannot start
+# programs: make a new one.
+wine_stamp=$(dpkg-query -W -f='${Package}:${Architecture}=${Version} ' wine64 wine32:i386 2>/dev/null)
+if [[ ! -f $WINEPREFIX/system.reg || $(cat "$WINEPREFIX/.vandrel-wine" 2>/dev/null) != "$wine_stamp" ]]; then
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  WINE_STARTED=1
+  if ! timeout 300 wineboot -i >"$LOGS/wineboot.log" 2>&1; then
+    fail "Wine could not create its prefix (see $LOGS/wineboot.log)"
+    finish
+  fi
+  timeout 60 wineserver -w
+  echo "$wine_stamp" >"$WINEPREFIX/.vandrel-wine"
+fi
+
+# ---- Builds and tests ------------------------------------------------------------------------
+
+# run_test_program LABEL EXE: one GoogleTest program under Wine, its counts added up.
+run_test_program() {
+  local label=$1 exe=$2 log="$LOGS/$1-$(basename "$2" .exe).log" status passed failed
+  WINE_STARTED=1
+  (cd "$(dirname "$exe")" && timeout "$TIMEOUT" wine "$exe" --gtest_color=no) >"$log" 2>&1
+  status=$?
+  passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -n 1)
+  failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n 1)
+  PASSED=$((PASSED + ${passed:-0}))
+  if [[ -n $failed ]]; then
+    fail "$label $(basename "$exe"): $failed failed (see $log)"
+    grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u | sed 's/^/  /'
+  elif ((status != 0)) || [[ -z $passed ]]; then
+    fail "$label $(basename "$exe") ended with status $status before its summary (see $log)"
+  fi
+}
+
+for arch in $ARCHES; do
+  toolchain="$ROOT/cmake/mingw-$arch.cmake"
+  dir="$BUILD/$arch"
+  if [[ ! -f $toolchain ]]; then
+    fail "no toolchain for $arch"
+    continue
+  fi
+  if ! cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DVANDREL_WITH_QT=OFF -DVANDREL_BENCH=OFF \
+    >"$LOGS/$arch-configure.log" 2>&1; then
+    tail -n 30 "$LOGS/$arch-configure.log"
+    fail "$arch: configure failed (see $LOGS/$arch-configure.log)"
+    continue
+  fi
+  # Keep going past a failing target so the others' tests still run; the failure counts.
+  if ! cmake --build "$dir" -j "$(nproc)" -- -k 0 >"$LOGS/$arch-build.log" 2>&1; then
+    grep -E 'FAILED:|error:' "$LOGS/$arch-build.log" | head -n 30
+    fail "$arch: build failed (see $LOGS/$arch-build.log)"
+  fi
+  if [[ ! -x $dir/bin/vandrel_win32_tests.exe ]]; then
+    fail "$arch: the conformance tests were not built"
+  fi
+  for exe in "$dir"/bin/*.exe; do
+    [[ -e $exe ]] || continue
+    # Test programs are the ones linked with GoogleTest.
+    grep -q 'gtest_filter' "$exe" 2>/dev/null || continue
+    run_test_program "$arch" "$exe"
+  done
+done
+
+finish
