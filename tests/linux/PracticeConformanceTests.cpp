@@ -71,7 +71,9 @@ TEST_F(PracticeConformance, TheWindowIsListedAndItsTitleCanBeSet) {
 TEST_F(PracticeConformance, MemoryRoundTripsAtTheClientsAddresses) {
   EXPECT_EQ(platform().windows.processOf(window()), static_cast<ProcessId>(client->pid()));
   client->checked({{"cmd", "set_see_id"}, {"value", 3031}});
-  EXPECT_EQ(readInt32(SeeIdAddress), 3031u);
+  // The client answers a command before it has copied the change into its memory image.
+  EXPECT_TRUE(test::eventually([&] { return readInt32(SeeIdAddress) == 3031u; }))
+      << readInt32(SeeIdAddress);
 
   ASSERT_TRUE(writeInt32(GoToXAddress, 32123));
   EXPECT_EQ(readInt32(GoToXAddress), 32123u);

@@ -49,7 +49,11 @@ int main(int argc, char** argv) {
     say("error cannot map client memory");
     return 1;
   }
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = nullptr;
+  for (int attempt = 0; attempt < 8 && display == nullptr; ++attempt) {
+    if (attempt > 0) usleep(10000 * static_cast<unsigned>(attempt)); // a busy server
+    display = XOpenDisplay(nullptr);
+  }
   if (display == nullptr) {
     say("error no display");
     return 1;
@@ -89,12 +93,15 @@ int main(int argc, char** argv) {
     if (fds[1].revents != 0) {
       char buffer[256];
       const ssize_t got = read(STDIN_FILENO, buffer, sizeof(buffer));
-      if (got <= 0) return 0; // the test went away
+      if (got <= 0) break; // the test went away
       input.append(buffer, static_cast<std::size_t>(got));
       for (std::size_t end; (end = input.find('\n')) != std::string::npos;) {
         const std::string command = input.substr(0, end);
         input.erase(0, end + 1);
-        if (command == "exit") return 0;
+        if (command == "exit") {
+          XCloseDisplay(display);
+          return 0;
+        }
         if (command == "destroy") {
           XDestroyWindow(display, window);
           XSync(display, False);
@@ -103,4 +110,6 @@ int main(int argc, char** argv) {
       }
     }
   }
+  XCloseDisplay(display);
+  return 0;
 }

@@ -21,6 +21,15 @@ inline bool hasDisplay() {
   if (!::vandrel::test::hasDisplay()) GTEST_SKIP() << "no X display ($DISPLAY is not set)"
 
 // Polls until the condition holds or the timeout passes.
+// A loaded X server sometimes turns a connection away for a moment.
+inline Display* openDisplay() {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * (attempt + 1)));
+  }
+  return nullptr;
+}
+
 inline bool eventually(const std::function<bool()>& condition,
                        std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -33,7 +42,7 @@ inline bool eventually(const std::function<bool()>& condition,
 
 class OwnDisplay {
 public:
-  OwnDisplay() : display_(XOpenDisplay(nullptr)) {}
+  OwnDisplay() : display_(openDisplay()) {}
   ~OwnDisplay() {
     if (display_ != nullptr) XCloseDisplay(display_);
   }

@@ -2,11 +2,15 @@
 
 #include <X11/Xatom.h>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace vandrel {
 namespace {
+
+constexpr int OpenAttempts = 8;
 
 // Xlib has one error handler per process. Ours counts the errors of our own connections and
 // hands every other connection's errors to the handler that was there before.
@@ -57,7 +61,12 @@ void unregisterDisplay(Display* display) {
 } // namespace
 
 XConnection::XConnection() {
-  display_ = XOpenDisplay(nullptr);
+  // A busy X server may turn a connection away for a moment (EAGAIN, reset): a few quick
+  // retries before giving up.
+  for (int attempt = 0; attempt < OpenAttempts && display_ == nullptr; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+    display_ = XOpenDisplay(nullptr);
+  }
   if (display_ == nullptr) return;
   registerDisplay(display_);
   root_ = DefaultRootWindow(display_);
