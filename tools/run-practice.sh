@@ -58,8 +58,10 @@ build() {
 
 XVFB_PID=""
 PRACTICE_PID=""
+VANDREL_PID=""
 
 cleanup() {
+  [[ -n $VANDREL_PID ]] && kill "$VANDREL_PID" 2>/dev/null
   [[ -n $PRACTICE_PID ]] && kill "$PRACTICE_PID" 2>/dev/null
   [[ -n $XVFB_PID ]] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
@@ -114,4 +116,9 @@ kill -0 "$PRACTICE_PID" 2>/dev/null || fail "the practice client did not start"
 say "Starting Vandrel: click SELECT CLIENT and pick \"Tibianic (practice)\""
 # Profiles and the debug log are written to the working folder.
 mkdir -p "$BUILD"/profiles/{0..5}
-(cd "$BUILD/profiles" && "$BIN/vandrel")
+(cd "$BUILD/profiles" && exec "$BIN/vandrel") &
+VANDREL_PID=$!
+wait "$VANDREL_PID"
+status=$?
+VANDREL_PID=""
+exit "$status"
