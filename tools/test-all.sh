@@ -147,7 +147,10 @@ if [[ -f "$ROOT/tools/win32-test.sh" ]]; then
   fi
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:print_summary=1"
+# Full stacks at every allocation, so leak suppressions can match frames inside libraries
+# built without frame pointers. No strict_string_checks: libxkbcommon hands strndup buffers
+# without a terminator, which is valid and would be reported.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:fast_unwind_on_malloc=0:print_summary=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 if [[ -f "$ROOT/tools/lsan.supp" ]]; then
   export LSAN_OPTIONS="suppressions=$ROOT/tools/lsan.supp:print_suppressions=0"
