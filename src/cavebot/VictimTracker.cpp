@@ -25,6 +25,10 @@ void VictimTracker::followerTimer() {
   const bool followAllowed = !bot_.controls.CheckBox18.get();
   TargetState& target = bot_.target;
   if (!target.TargetActive) return;
+  // A client that has gone reads as all zeros, which would look like a dead victim: the body
+  // step would report a body that is not there and block for its pauses. Drop the victim
+  // instead, so the attacker chooses afresh in whichever client is chosen next.
+  if (bot_.link.ClientProcess() == 0) return bot_.ClearTarget();
 
   const std::int64_t playerX = bot_.game.ReadPlayerX();
   const std::int64_t playerY = bot_.game.ReadPlayerY();

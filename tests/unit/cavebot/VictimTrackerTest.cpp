@@ -226,6 +226,18 @@ TEST_F(VictimTrackerTest, AFloorChangeDropsTheVictimAndStops) {
   }
 }
 
+TEST_F(VictimTrackerTest, AClientThatHasGoneDropsTheVictimWithoutABodyStep) {
+  chooseVictim(1, 1);
+  tracker.followerTimer();
+  fake.windows.windows.clear(); // the client exited: its window went with it
+  fake.memory.removeProcess(fakes::FakeClient::Pid);
+  tracker.followerTimer();
+  EXPECT_FALSE(bot.target.TargetActive);
+  EXPECT_EQ(bot.target.TargetId, 0u);
+  EXPECT_TRUE(timeline.only({"log", "send"}).empty());
+  EXPECT_TRUE(fake.clock.sleeps.empty());
+}
+
 TEST_F(VictimTrackerTest, NoVictimDoesNothing) {
   setVictim(1, 1, 0);
   tracker.followerTimer();
