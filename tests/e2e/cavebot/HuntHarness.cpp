@@ -1,0 +1,157 @@
+#include "HuntHarness.h"
+
+#include "ui/ClientChooser.h"
+#include "ui/ErrorBoxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <stdexcept>
+
+namespace vandrel::e2e {
+
+bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QTest::qWait(50);
+  }
+  return true;
+}
+
+void RunFor(std::chrono::milliseconds time) {
+  QTest::qWait(static_cast<int>(time.count()));
+}
+
+HuntHarness::HuntHarness() {
+  MainWindowOptions options;
+  // The news fetch must not leave this machine: a closed loopback port.
+  options.newsAddress = QStringLiteral("http://127.0.0.1:9/news.txt");
+  options.scriptLibraryAddress = QStringLiteral("http://127.0.0.1:9/");
+  window_ = std::make_unique<MainWindow>(native_.platform(), options);
+  window_->endProcess = [](int) {};
+  QObject::connect(&window_->errors(), &ErrorBoxes::shown,
+                   [this](const QString& message) { errorsShown_ << message; });
+  window_->show();
+  if (!QTest::qWaitForWindowExposed(window_.get()))
+    throw std::runtime_error("the main window did not appear");
+}
+
+HuntHarness::~HuntHarness() = default;
+
+void HuntHarness::showPage(const char* frameButton) {
+  clickButton(frameButton);
+}
+
+void HuntHarness::clickButton(const char* name) {
+  auto* button = window_->findChild<QAbstractButton*>(QString::fromLatin1(name));
+  if (!button) throw std::runtime_error(std::string("no button ") + name);
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void HuntHarness::clickAndAnswer(const char* name, const QString& answer) {
+  // The box runs its own event loop inside the click; answer it from there.
+  bool answered = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!box || answered) return;
+    answered = true;
+    box->setTextValue(answer);
+    box->accept();
+  });
+  poll.start(50);
+  clickButton(name);
+  poll.stop();
+  if (!answered) throw std::runtime_error(std::string("no question box from ") + name);
+}
+
+void HuntHarness::tick(const char* checkBox) {
+  auto* box = window_->findChild<QCheckBox*>(QString::fromLatin1(checkBox));
+  if (!box) throw std::runtime_error(std::string("no check box ") + checkBox);
+  if (!box->isChecked()) box->click();
+}
+
+void HuntHarness::chooseClient(std::uint32_t windowId) {
+  clickButton("BCButton1");
+  ClientChooser* chooser = window_->chooser();
+  char handle[16];
+  std::snprintf(handle, sizeof handle, "$%08X ", windowId);
+  QListWidgetItem* line = nullptr;
+  // The client's window may take a moment to be listed by the window system.
+  RunUntil(
+      [&] {
+        chooser->Button1Click();
+        const auto found = chooser->listClients()->findItems(QString::fromLatin1(handle),
+                                                              Qt::MatchStartsWith);
+        line = found.isEmpty() ? nullptr : found.first();
+        return line != nullptr;
+      },
+      10s);
+  if (!line) throw std::runtime_error(std::string("the chooser does not list ") + handle);
+  QListWidget* list = chooser->listClients();
+  if (!QTest::qWaitForWindowExposed(chooser)) throw std::runtime_error("the chooser did not appear");
+  list->scrollToItem(line);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
+  if (bot().link.ClientWindowHandle != windowId)
+    throw std::runtime_error("clicking the chooser line did not choose the client");
+}
+
+void HuntHarness::placePlayer(test::PracticeClient& practice, Square at) {
+  practice.checked({{"cmd", "move_player"}, {"x", at.x}, {"y", at.y}, {"z", at.z}});
+  GameState& game = bot().game;
+  const bool seen = RunUntil(
+      [&] {
+        return game.ReadPlayerX() == static_cast<std::uint32_t>(at.x) &&
+               game.ReadPlayerY() == static_cast<std::uint32_t>(at.y) &&
+               game.ReadPlayerZ() == static_cast<std::uint32_t>(at.z);
+      },
+      5s);
+  if (!seen) throw std::runtime_error("the bot does not read the player where the client put it");
+}
+
+void HuntRecord::read(test::PracticeClient& practice) {
+  for (const Json& event : practice.events(last)) {
+    last = std::max(last, event.value("n", std::uint64_t{0}));
+    const std::string kind = event.value("kind", "");
+    if (kind == "world") {
+      const std::string what = event.value("what", "");
+      if (what == "floor_changed") {
+        ++floorChanges;
+        floorsVisited.insert(event["details"]["from"]["z"].get<int>());
+        floorsVisited.insert(event["details"]["to"]["z"].get<int>());
+      } else if (what == "died") {
+        killedNames.push_back(event["details"].value("name", ""));
+      }
+    } else if (kind == "packet") {
+      const std::string name = event.value("name", "");
+      if (name == "attack") attacked.push_back(event["id"].get<std::uint32_t>());
+      if (name == "move" && event["to"].value("container", -1) == 0 &&
+          event["from"].value("container", 0) != 0 &&
+          event.value("effect", "").rfind("moved", 0) == 0)
+        ++lootMoves;
+    }
+  }
+}
+
+namespace {
+int CountIn(const Json& item, std::uint32_t itemId) {
+  if (!item.is_object()) return 0;
+  int total = item.value("id", 0u) == itemId ? item.value("count", 1) : 0;
+  if (item.contains("items"))
+    for (const Json& inner : item["items"])
+      total += CountIn(inner, itemId);
+  return total;
+}
+} // namespace
+
+int CountWorn(const Json& state, std::uint32_t itemId) {
+  return CountIn(state["equipment"]["slots"]["3"], itemId);
+}
+
+} // namespace vandrel::e2e

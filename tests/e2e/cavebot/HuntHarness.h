@@ -1,0 +1,70 @@
+#pragma once
+// Drives the real main window the way a user does (buttons, check boxes, question boxes, the
+// client chooser) over the Linux backend, against a running practice client.
+#include "PracticeClient.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "ui/MainWindow.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vandrel::e2e {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+struct Square {
+  int x, y, z;
+};
+
+// Lets the window's event loop run (timers, handlers) until the condition holds.
+bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+void RunFor(std::chrono::milliseconds time);
+
+class HuntHarness {
+public:
+  HuntHarness();
+  ~HuntHarness();
+
+  MainWindow& window() { return *window_; }
+  Bot& bot() { return window_->bot(); }
+
+  // "SELECT CLIENT", then a click on the chooser's line for that client window.
+  void chooseClient(std::uint32_t windowId);
+  void clickButton(const char* name);
+  // Clicks a button that opens a question box and types the answer into it.
+  void clickAndAnswer(const char* name, const QString& answer);
+  void tick(const char* checkBox);
+  void showPage(const char* frameButton);
+  QStringList errorBoxesShown() const { return errorsShown_; }
+
+  // Puts the player there and waits until the bot reads it.
+  void placePlayer(test::PracticeClient& practice, Square at);
+
+private:
+  LinuxPlatform native_;
+  std::unique_ptr<MainWindow> window_;
+  QStringList errorsShown_;
+};
+
+// What the practice client's state and event log say about a hunt.
+struct HuntRecord {
+  std::set<int> floorsVisited;
+  int floorChanges = 0;
+  std::vector<std::uint32_t> attacked; // ids in attack messages, in order
+  std::vector<std::string> killedNames;
+  int lootMoves = 0; // move messages that the world carried out into container 0
+  std::uint64_t last = 0;
+
+  void read(test::PracticeClient& practice);
+};
+
+// Total count of one item id in the worn backpack, bags inside it included.
+int CountWorn(const Json& state, std::uint32_t itemId);
+
+} // namespace vandrel::e2e
