@@ -17,7 +17,7 @@ enum class Op : std::uint16_t {
   // moves and constants
   Mov, MovS, MovV, LoadI, LoadK, LoadS, GetG, GetGS, SetG, SetGS, SetGV, NewV,
   // 32-bit integer arithmetic (wraps), 64-bit, shared bitwise
-  Add, Sub, Mul, Div, Mod, Shl, Shr, Neg, AddK,
+  Add, Sub, Mul, Div, Mod, Shl, Shr, Neg, AddK, MulK, AndK, OrK, XorK, ShlK, ShrK,
   AddL, SubL, MulL, DivL, ModL, ShlL, ShrL, NegL,
   And, Or, Xor, Not, AndNot, NotB,
   Trunc32, TruncU32, Trunc16, TruncU16, Trunc8, TruncU8,

@@ -16,7 +16,7 @@ Compiler::Compiler(std::string_view source, const std::vector<HostDecl>* hosts)
 // ---- tokens -------------------------------------------------------------------------------
 
 void Compiler::advance() {
-  std::swap(prev_, tok_);
+  prev_ = PrevToken{tok_.kind, tok_.where, tok_.text};
   try {
     lex_.next(tok_);
   } catch (const LexError& e) {
@@ -70,12 +70,21 @@ void Compiler::warning(SourcePos where, const std::string& text) {
 // ---- symbols ------------------------------------------------------------------------------
 
 Symbol* Compiler::declare(std::string_view name, SymKind kind, SourcePos where, bool global) {
-  Scope& scope = global ? globals_ : fs_->scope;
+  if (!global) {
+    // A routine's own names are few: a list searched from the end beats a hash table.
+    for (Symbol* l : fs_->scope)
+      if (equalsNoCase(l->name, name))
+        failAt(where, "Duplicate identifier '" + std::string(name) + "'");
+  }
   Symbol& s = symbols_.emplace_back();
   s.kind = kind;
   s.name = std::string(name);
   s.where = where;
-  auto [it, fresh] = scope.emplace(std::string_view(s.name), &s);
+  if (!global) {
+    fs_->scope.push_back(&s);
+    return &s;
+  }
+  auto [it, fresh] = globals_.emplace(std::string_view(s.name), &s);
   if (!fresh) {
     // Routines may shadow built-ins of the same name; nothing else may be declared twice.
     if (it->second->kind == SymKind::Builtin && global) {
@@ -89,8 +98,10 @@ Symbol* Compiler::declare(std::string_view name, SymKind kind, SourcePos where, 
 
 Symbol* Compiler::lookup(std::string_view name) {
   if (inRoutine_) {
-    auto it = fs_->scope.find(name);
-    if (it != fs_->scope.end()) return it->second;
+    for (std::size_t k = fs_->scope.size(); k-- > 0;) {
+      Symbol* l = fs_->scope[k];
+      if (l->name.size() == name.size() && equalsNoCase(l->name, name)) return l;
+    }
   }
   auto it = globals_.find(name);
   return it == globals_.end() ? nullptr : it->second;
@@ -165,7 +176,8 @@ void Compiler::freeExpr(const Expr& e) {
     if (e.rhsTemp) freeReg(e.rhs);
     break;
   case Loc::ArrayLit:
-    for (const Expr& x : e.elems) freeExpr(x);
+    if (e.items)
+      for (const Expr& x : e.items->elems) freeExpr(x);
     break;
   default:
     break;
@@ -318,11 +330,24 @@ CompileOutput Compiler::compileProgram() {
 }
 
 void Compiler::beginFunction(FuncState& f, Function* fn, int index, Symbol* routine) {
-  f = FuncState{};
+  // Cleared rather than rebuilt, so the containers keep their memory from routine to routine.
   f.index = index;
-  (void)fn; // functions move as the list grows: they are reached by index
   f.routine = routine;
+  f.managed.clear();
+  f.freePlain.clear();
+  f.freeManaged.clear();
+  f.freePairs.clear();
+  f.busy.clear();
+  f.loops.clear();
+  f.tries.clear();
+  f.exits.clear();
+  f.lastLabel = -1;
+  f.locals.clear();
+  f.scope.clear();
+  f.paramSlots = 0;
+  f.outgoingFixups.clear();
   fs_ = &f;
+  fn->code.reserve(32);
   newReg(routine && routine->sig.result && routine->sig.result->managed()); // slot 0: result
 }
 
@@ -330,6 +355,16 @@ void Compiler::endFunction() {
   FuncState& f = *fs_;
   Function& fn = prog_->functions[static_cast<std::size_t>(f.index)];
   fn.frameSize = static_cast<std::uint32_t>(f.managed.size());
+  for (int pc : f.outgoingFixups) {
+    Ins& in = fn.code[static_cast<std::size_t>(pc)];
+    if (in.a + fn.frameSize > 0xFFFF) fail("Routine is too large");
+    in.a = static_cast<std::uint16_t>(in.a + fn.frameSize);
+  }
+  // A jump to a return is a return.
+  for (Ins& in : fn.code)
+    if (in.op == Op::Jmp && in.d >= 0 && static_cast<std::size_t>(in.d) < fn.code.size() &&
+        fn.code[static_cast<std::size_t>(in.d)].op == Op::Ret)
+      in = Ins{Op::Ret};
   fn.managed.clear();
   for (std::size_t r = 1; r < f.managed.size(); ++r)
     if (f.managed[r]) fn.managed.push_back(static_cast<std::uint16_t>(r));

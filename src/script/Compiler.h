@@ -60,12 +60,10 @@ struct Symbol {
 
 struct NoCaseHash {
   std::size_t operator()(std::string_view s) const {
+    // Folding with | 0x20 makes letters case-blind; the odd collision it adds elsewhere is
+    // sorted out by the comparison.
     std::size_t h = 1469598103934665603ull;
-    for (char c : s) {
-      unsigned char u = static_cast<unsigned char>(c);
-      if (u >= 'A' && u <= 'Z') u = static_cast<unsigned char>(u + 32);
-      h = (h ^ u) * 1099511628211ull;
-    }
+    for (char c : s) h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
     return h;
   }
 };
@@ -90,9 +88,13 @@ struct Expr {
   bool rhsImm = false;
   std::int32_t imm = 0;
   bool lhsTemp = false, rhsTemp = false;
-  std::vector<Expr> elems; // array constructors
-  std::vector<bool> ranges; // element k starts a range a..b (sets)
+  std::shared_ptr<struct ArrayItems> items; // array constructors
   SourcePos where;
+};
+
+struct ArrayItems {
+  std::vector<Expr> elems;
+  std::vector<bool> ranges; // element k starts a range a..b (sets)
 };
 
 struct CompileOutput {
@@ -141,8 +143,9 @@ private:
     std::vector<int> exits;
     int lastLabel = -1;
     std::vector<Symbol*> locals;
-    Scope scope;
+    std::vector<Symbol*> scope;
     std::uint16_t paramSlots = 0;
+    std::vector<int> outgoingFixups; // instructions whose `a` is an outgoing slot number
   };
   // What an assignment target or `var` argument is.
   struct Place {
@@ -282,7 +285,11 @@ private:
   std::string_view src_;
   Lexer lex_;
   Token tok_;
-  Token prev_;
+  struct PrevToken {
+    Tok kind = Tok::End;
+    SourcePos where;
+    std::string_view text;
+  } prev_;
   const std::vector<HostDecl>* hosts_;
   std::unique_ptr<Program> prog_;
   std::vector<CompilerMessage> messages_;

@@ -38,6 +38,8 @@ constexpr BuiltinName kBuiltins[] = {
     {"ExceptionMessage", B::ExceptionMessage}, {"Odd", B::Odd},
 };
 
+constexpr std::uint8_t kArgInPlace = 0xFF;
+
 Op argOp(const Type* t, ParamMode mode) {
   SlotKind k = t->slotKind();
   if (k == SlotKind::Plain) return Op::Arg;
@@ -70,12 +72,14 @@ void Compiler::registerBuiltins() {
 void Compiler::emitArgs(const std::vector<std::uint16_t>& regs,
                         const std::vector<std::uint8_t>& kinds) {
   for (std::size_t k = 0; k < regs.size(); ++k)
-    emit(static_cast<Op>(kinds[k]), static_cast<std::uint16_t>(k + 1), regs[k]);
+    if (kinds[k] != kArgInPlace)
+      emit(static_cast<Op>(kinds[k]), static_cast<std::uint16_t>(k + 1), regs[k]);
 }
 
 std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos where,
                                                std::vector<std::uint8_t>& kinds) {
   std::vector<std::uint16_t> regs;
+  std::vector<int> producers; // per slot: the instruction that computed a plain argument
   std::size_t n = 0;
   auto tooMany = [&]() { failAt(where, "Invalid number of parameters"); };
   if (accept(Tok::LParen)) {
@@ -101,17 +105,40 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
           kinds.push_back(static_cast<std::uint8_t>(Op::Arg));
           regs.push_back(static_cast<std::uint16_t>(pair + 1));
           kinds.push_back(static_cast<std::uint8_t>(Op::ArgS));
+          producers.push_back(-1);
+          producers.push_back(-1);
           continue;
         }
         Expr e = coerce(parseExpr(), p.type, w);
         std::uint16_t r = toReg(e);
         regs.push_back(r);
         kinds.push_back(static_cast<std::uint8_t>(argOp(p.type, p.mode)));
+        bool fresh = e.loc == Loc::Temp && e.producer >= 0 && e.producer == here() - 1 &&
+                     fs_->lastLabel != here() && !p.type->managed();
+        producers.push_back(fresh ? e.producer : -1);
       } while (accept(Tok::Comma));
     }
     expect(Tok::RParen);
   }
   if (n != sig.params.size()) failAt(where, "Invalid number of parameters");
+  // A plain argument computed by one instruction is computed straight into its outgoing
+  // slot, unless a later argument makes a call that would overwrite that slot.
+  auto& code = fn().code;
+  for (std::size_t k = 0; k < producers.size(); ++k) {
+    int pc = producers[k];
+    if (pc < 0) continue;
+    bool clobbered = false;
+    for (std::size_t q = static_cast<std::size_t>(pc) + 1; q < code.size(); ++q) {
+      Op o = code[q].op;
+      if (o == Op::Call || o == Op::CallHost || o == Op::Builtin || o == Op::Arg ||
+          o == Op::ArgS || o == Op::ArgV)
+        clobbered = true;
+    }
+    if (clobbered) continue;
+    code[static_cast<std::size_t>(pc)].a = static_cast<std::uint16_t>(k + 1);
+    fs_->outgoingFixups.push_back(pc);
+    kinds[k] = kArgInPlace;
+  }
   return regs;
 }
 

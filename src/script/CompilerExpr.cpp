@@ -263,12 +263,12 @@ Expr Compiler::coerce(Expr e, const Type* to, SourcePos where) {
 }
 
 Expr Compiler::buildArray(Expr lit, const Type* arrayType, SourcePos where) {
-  if (lit.elems.size() > 65535) failAt(where, "Array constructor is too large");
-  for (bool r : lit.ranges)
+  if (lit.items->elems.size() > 65535) failAt(where, "Array constructor is too large");
+  for (bool r : lit.items->ranges)
     if (r) failAt(where, "Ranges are only allowed in sets");
   std::vector<Expr> values;
-  values.reserve(lit.elems.size());
-  for (Expr& x : lit.elems) values.push_back(coerce(std::move(x), arrayType->elem, where));
+  values.reserve(lit.items->elems.size());
+  for (Expr& x : lit.items->elems) values.push_back(coerce(std::move(x), arrayType->elem, where));
   std::uint16_t arr = temp(true);
   int pc = emit(Op::NewArr, arr, static_cast<std::uint16_t>(values.size()), 0, blockType(arrayType));
   SlotKind k = arrayType->elem->slotKind();
@@ -285,8 +285,8 @@ Expr Compiler::buildArray(Expr lit, const Type* arrayType, SourcePos where) {
 Expr Compiler::buildSet(Expr lit, const Type* setType, SourcePos where) {
   std::int64_t mask = 0;
   bool allConst = true;
-  for (std::size_t k = 0; k < lit.elems.size(); ++k)
-    if (lit.elems[k].loc != Loc::Const) allConst = false;
+  for (std::size_t k = 0; k < lit.items->elems.size(); ++k)
+    if (lit.items->elems[k].loc != Loc::Const) allConst = false;
   auto element = [&](Expr& x) {
     Expr c = coerce(std::move(x), setType->elem, where);
     if (c.loc == Loc::Const && (c.i < 0 || c.i > 63))
@@ -294,21 +294,21 @@ Expr Compiler::buildSet(Expr lit, const Type* setType, SourcePos where) {
     return c;
   };
   if (allConst) {
-    for (std::size_t k = 0; k < lit.elems.size(); ++k) {
-      Expr a = element(lit.elems[k]);
+    for (std::size_t k = 0; k < lit.items->elems.size(); ++k) {
+      Expr a = element(lit.items->elems[k]);
       std::int64_t lo = a.i, hi = a.i;
-      if (lit.ranges[k]) hi = element(lit.elems[++k]).i;
+      if (lit.items->ranges[k]) hi = element(lit.items->elems[++k]).i;
       for (std::int64_t v = lo; v <= hi; ++v) mask |= std::int64_t(1) << v;
     }
     return constInt(mask, setType);
   }
   std::uint16_t r = temp(false);
   emit(Op::LoadI, r, 0, 0, 0);
-  for (std::size_t k = 0; k < lit.elems.size(); ++k) {
-    Expr a = element(lit.elems[k]);
+  for (std::size_t k = 0; k < lit.items->elems.size(); ++k) {
+    Expr a = element(lit.items->elems[k]);
     std::uint16_t ra = toReg(a);
-    if (lit.ranges[k]) {
-      Expr b = element(lit.elems[++k]);
+    if (lit.items->ranges[k]) {
+      Expr b = element(lit.items->elems[++k]);
       std::uint16_t rb = toReg(b);
       emit(Op::SetRange, r, ra, rb);
       freeExpr(b);
@@ -499,6 +499,17 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
     std::uint16_t d = temp(false);
     auto k = static_cast<std::int32_t>(op == Tok::Plus ? r.i : -r.i);
     int pc = emit(Op::AddK, d, a, 0, k);
+    return tempExpr(d, resT, pc);
+  }
+  if (r.loc == Loc::Const && r.i >= INT32_MIN && r.i <= INT32_MAX &&
+      ((!wide && (op == Tok::Star || op == Tok::KwShl || op == Tok::KwShr)) ||
+       ((op == Tok::KwAnd || op == Tok::KwOr || op == Tok::KwXor) && (!wide || r.i >= 0)))) {
+    Op o = op == Tok::Star ? Op::MulK : op == Tok::KwShl ? Op::ShlK : op == Tok::KwShr ? Op::ShrK
+         : op == Tok::KwAnd ? Op::AndK : op == Tok::KwOr ? Op::OrK : Op::XorK;
+    std::uint16_t a = toReg(l);
+    freeExpr(l);
+    std::uint16_t d = temp(false);
+    int pc = emit(o, d, a, 0, static_cast<std::int32_t>(r.i));
     return tempExpr(d, resT, pc);
   }
   if (!wide && op == Tok::Plus && l.loc == Loc::Const && l.i > INT32_MIN && l.i <= INT32_MAX) {
@@ -882,19 +893,20 @@ Expr Compiler::parseSetLiteral() {
   lit.loc = Loc::ArrayLit;
   lit.type = T().arrayLiteral;
   lit.where = prev_.where;
+  lit.items = std::make_shared<ArrayItems>();
   if (tok_.kind != Tok::RBrack) {
     do {
       Expr x = parseExpr();
       if (x.loc != Loc::Const && x.loc != Loc::Reg) x = materialize(std::move(x));
-      lit.elems.push_back(std::move(x));
+      lit.items->elems.push_back(std::move(x));
       if (accept(Tok::DotDot)) {
-        lit.ranges.push_back(true);
+        lit.items->ranges.push_back(true);
         Expr y = parseExpr();
         if (y.loc != Loc::Const && y.loc != Loc::Reg) y = materialize(std::move(y));
-        lit.elems.push_back(std::move(y));
-        lit.ranges.push_back(false);
+        lit.items->elems.push_back(std::move(y));
+        lit.items->ranges.push_back(false);
       } else {
-        lit.ranges.push_back(false);
+        lit.items->ranges.push_back(false);
       }
     } while (accept(Tok::Comma));
   }

@@ -14,7 +14,7 @@ bool isHex(char c) { return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f'); 
 int hexValue(char c) { return isDigit(c) ? c - '0' : lower(c) - 'a' + 10; }
 
 struct Keyword {
-  const char* text;
+  std::string_view text;
   Tok tok;
 };
 
@@ -38,14 +38,32 @@ constexpr Keyword kKeywords[] = {
 };
 
 // Keywords by length and first letter, so most identifiers are rejected at once.
+struct KeywordIndex {
+  // for each length 2..9 and letter a..z: the first entry and the count in `sorted`
+  std::uint8_t first[10][26] = {};
+  std::uint8_t count[10][26] = {};
+  Keyword sorted[sizeof kKeywords / sizeof kKeywords[0]];
+  KeywordIndex() {
+    std::size_t n = 0;
+    for (std::size_t len = 2; len <= 9; ++len)
+      for (int c = 0; c < 26; ++c) {
+        first[len][c] = static_cast<std::uint8_t>(n);
+        for (const Keyword& k : kKeywords)
+          if (k.text.size() == len && k.text[0] == 'a' + c) sorted[n++] = k;
+        count[len][c] = static_cast<std::uint8_t>(n - first[len][c]);
+      }
+  }
+};
+
 Tok keywordOf(std::string_view word) {
+  static const KeywordIndex index;
   if (word.size() < 2 || word.size() > 9) return Tok::Ident;
   char first = lower(word[0]);
-  for (const Keyword& k : kKeywords) {
-    if (k.text[0] != first) continue;
-    if (std::char_traits<char>::length(k.text) != word.size()) continue;
-    if (equalsNoCase(k.text, word)) return k.tok;
-  }
+  if (first < 'a' || first > 'z') return Tok::Ident;
+  int c = first - 'a';
+  std::size_t len = word.size();
+  for (std::size_t k = index.first[len][c], e = k + index.count[len][c]; k < e; ++k)
+    if (equalsNoCase(index.sorted[k].text, word)) return index.sorted[k].tok;
   return Tok::Ident;
 }
 
@@ -53,8 +71,10 @@ Tok keywordOf(std::string_view word) {
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (lower(a[k]) != lower(b[k])) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    char x = a[k], y = b[k];
+    if (x != y && lower(x) != lower(y)) return false;
+  }
   return true;
 }
 
@@ -91,7 +111,7 @@ const char* tokenText(Tok t) {
     break;
   }
   for (const Keyword& k : kKeywords)
-    if (k.tok == t) return k.text;
+    if (k.tok == t) return k.text.data(); // the table's texts are literals, so terminated
   return "token";
 }
 
@@ -175,17 +195,18 @@ void Lexer::readNumber(Token& out) {
     }
   }
   out.text = src_.substr(start, i_ - start);
-  std::string digits(out.text);
   if (real) {
+    std::string digits(out.text);
     out.kind = Tok::RealLit;
     out.realValue = std::strtod(digits.c_str(), nullptr);
     return;
   }
   std::uint64_t v = 0;
-  for (char c : digits) {
+  for (char c : out.text) {
     std::uint64_t d = static_cast<std::uint64_t>(c - '0');
     if (v > (UINT64_MAX - d) / 10 || v * 10 + d > static_cast<std::uint64_t>(INT64_MAX)) {
       // Integers beyond 64 bits are read as reals, as the classic compilers do.
+      std::string digits(out.text);
       out.kind = Tok::RealLit;
       out.realValue = std::strtod(digits.c_str(), nullptr);
       return;

@@ -86,6 +86,22 @@ bool ScriptEngine::compile(std::string_view text) {
   return true;
 }
 
+std::string ScriptEngine::disassemble() const {
+  if (!program_) return {};
+  std::string out;
+  for (std::size_t f = 0; f < program_->functions.size(); ++f) {
+    const Function& fn = program_->functions[f];
+    out += std::to_string(f) + " " + fn.name + " frame " + std::to_string(fn.frameSize) + "\n";
+    for (std::size_t pc = 0; pc < fn.code.size(); ++pc) {
+      const Ins& in = fn.code[pc];
+      out += "  " + std::to_string(pc) + ": op" + std::to_string(static_cast<int>(in.op)) + " " +
+             std::to_string(in.a) + " " + std::to_string(in.b) + " " + std::to_string(in.c) + " " +
+             std::to_string(in.d) + "\n";
+    }
+  }
+  return out;
+}
+
 std::optional<RuntimeError> ScriptEngine::run() {
   if (!program_) return RuntimeError{"No script compiled", 0, 0, 0};
   if (!vm_) vm_ = std::make_unique<Vm>(*program_, hooks_, limits_);

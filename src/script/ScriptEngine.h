@@ -36,6 +36,9 @@ public:
   // Runs the main block of the last successful compile once.
   std::optional<RuntimeError> run();
 
+  // The byte code of the last successful compile, one instruction a line (for diagnosis).
+  std::string disassemble() const;
+
   void setHooks(EngineHooks hooks) { hooks_ = std::move(hooks); }
   void setLimits(const Limits& limits) { limits_ = limits; }
   const Limits& limits() const { return limits_; }

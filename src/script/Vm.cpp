@@ -105,8 +105,8 @@ std::optional<RuntimeError> Vm::run() {
   do {                                                                                         \
     const Ins* to_ = code + (target);                                                          \
     if (to_ <= ip) {                                                                           \
-      budget_ -= (ip - to_);                                                                   \
-      if (budget_ < 0) fault("Script ran too long (instruction limit reached)", true);         \
+      budget -= (ip - to_);                                                                    \
+      if (budget < 0) fault("Script ran too long (instruction limit reached)", true);         \
     }                                                                                          \
     ip = to_;                                                                                  \
   } while (0)
@@ -121,6 +121,7 @@ bool Vm::execute() {
   const Slot* K = prog_.numbers.data();
   StrObj* const* S = prog_.strings.data();
   Heap& heap = heap_;
+  std::int64_t budget = budget_; // kept in a local: it changes on every backward jump
   for (;;) {
     try {
       for (;;) {
@@ -206,6 +207,19 @@ bool Vm::execute() {
           break;
         case Op::Neg: R[I.a].i = wrap32(-R[I.b].i); break;
         case Op::AddK: R[I.a].i = wrap32(R[I.b].i + I.d); break;
+        case Op::MulK:
+          R[I.a].i = static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i) *
+                                               static_cast<std::uint32_t>(I.d));
+          break;
+        case Op::AndK: R[I.a].i = R[I.b].i & I.d; break;
+        case Op::OrK: R[I.a].i = R[I.b].i | I.d; break;
+        case Op::XorK: R[I.a].i = R[I.b].i ^ I.d; break;
+        case Op::ShlK:
+          R[I.a].i = static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i) << (I.d & 31));
+          break;
+        case Op::ShrK:
+          R[I.a].i = static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i) >> (I.d & 31));
+          break;
         case Op::AddL:
           R[I.a].i = static_cast<std::int64_t>(static_cast<std::uint64_t>(R[I.b].i) +
                                                static_cast<std::uint64_t>(R[I.c].i));
@@ -632,7 +646,7 @@ bool Vm::execute() {
             // the arguments already written belong to no frame; the end of the run frees them
             fault("Stack overflow", true);
           }
-          if (--budget_ < 0) fault("Script ran too long (instruction limit reached)", true);
+          if (--budget < 0) fault("Script ran too long (instruction limit reached)", true);
           calls_.push_back(CallInfo{fn, static_cast<std::uint32_t>(ip - code),
                                     static_cast<std::uint32_t>(R - stack_), I.a});
           R = stack_ + newBase;
@@ -674,6 +688,7 @@ bool Vm::execute() {
           break;
         case Op::Halt:
           fn_ = fn;
+          budget_ = budget;
           return true;
         // ---- exceptions
         case Op::Try:
@@ -748,6 +763,7 @@ bool Vm::execute() {
       std::uint32_t procedure = static_cast<std::uint32_t>(fn - prog_.functions.data());
       error_ = RuntimeError{f.text, procedure, pc, fn->positionAt(pc)};
       fn_ = fn;
+      budget_ = budget;
       return false;
     }
   }
