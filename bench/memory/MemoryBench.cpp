@@ -18,6 +18,7 @@
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -142,10 +143,10 @@ void BackendNameScan(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BareRead4)->MinTime(0.4)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BackendReadInt32)->MinTime(0.4)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BareNameScan)->MinTime(0.4)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BackendNameScan)->MinTime(0.4)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BareRead4)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BackendReadInt32)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BareNameScan)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BackendNameScan)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Keeps the median time per iteration of each benchmark for the ratios printed at the end.
 // Medians of repeated runs keep a busy machine's stray pauses out of the figures.
@@ -184,7 +185,16 @@ void printRatio(const RatioReporter& reporter, const char* what, const std::stri
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Repetitions of the four run in a shuffled order, so a change in the machine's load while
+  // they run falls on measured and reference alike.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  const bool chosen = std::any_of(arguments.begin(), arguments.end(), [](const char* a) {
+    return std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+  });
+  if (!chosen) arguments.insert(arguments.begin() + 1, interleave.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
   if (!startTarget()) {
     stopTarget();
     return 1;
