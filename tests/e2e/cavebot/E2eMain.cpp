@@ -8,7 +8,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    std::fprintf(stderr, "These tests need an X display in $DISPLAY (the test script starts Xvfb).\n");
+    std::fprintf(stderr,
+                 "These tests need an X display in $DISPLAY (the test script starts Xvfb).\n");
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");

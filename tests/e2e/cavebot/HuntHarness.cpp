@@ -87,15 +87,16 @@ void HuntHarness::chooseClient(std::uint32_t windowId) {
   RunUntil(
       [&] {
         chooser->Button1Click();
-        const auto found = chooser->listClients()->findItems(QString::fromLatin1(handle),
-                                                              Qt::MatchStartsWith);
+        const auto found =
+            chooser->listClients()->findItems(QString::fromLatin1(handle), Qt::MatchStartsWith);
         line = found.isEmpty() ? nullptr : found.first();
         return line != nullptr;
       },
       10s);
   if (!line) throw std::runtime_error(std::string("the chooser does not list ") + handle);
   QListWidget* list = chooser->listClients();
-  if (!QTest::qWaitForWindowExposed(chooser)) throw std::runtime_error("the chooser did not appear");
+  if (!QTest::qWaitForWindowExposed(chooser))
+    throw std::runtime_error("the chooser did not appear");
   list->scrollToItem(line);
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(line).center());
   if (bot().link.ClientWindowHandle != windowId)

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
-#include <gtest/gtest.h>
 
 namespace vandrel::e2e {
 namespace {
@@ -81,9 +81,9 @@ test::PracticeClientOptions DemoWithoutBagInBackpack() {
 
 // On failure the practice client's log and state go to a file beside the test's output.
 void DumpForDiagnosis(const std::vector<Json>& events, const Json& state, HuntHarness& hunt) {
-  const std::string path = "cavebot-e2e-" +
-                           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                           ".log";
+  const std::string path =
+      "cavebot-e2e-" +
+      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log";
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (!out) return;
   for (const Json& event : events)
@@ -107,8 +107,12 @@ TEST(CavebotHunt, WalksTheDemoCaveKillingAndLootingListedMonsters) {
   hunt.showPage("BCButton4");
 
   // Creatures the bot must leave alone: a name that only starts like a listed one, and Sam.
-  practice.checked({{"cmd", "spawn"}, {"kind", "npc"}, {"name", "Rotworm Queen"},
-                    {"x", 32002}, {"y", 32005}, {"z", 7}});
+  practice.checked({{"cmd", "spawn"},
+                    {"kind", "npc"},
+                    {"name", "Rotworm Queen"},
+                    {"x", 32002},
+                    {"y", 32005},
+                    {"z", 7}});
   practice.checked({{"cmd", "pause"}, {"on", true}});
   RecordDemoRoute(hunt, practice);
   ASSERT_EQ(hunt.bot().way.count(), 17);
@@ -137,8 +141,7 @@ TEST(CavebotHunt, WalksTheDemoCaveKillingAndLootingListedMonsters) {
   const bool lapDone = RunUntil(
       [&] {
         record.read(practice);
-        return record.floorChanges >= 4 && record.killedNames.size() >= 2 &&
-               record.lootMoves >= 1;
+        return record.floorChanges >= 4 && record.killedNames.size() >= 2 && record.lootMoves >= 1;
       },
       200s);
   const Json after = practice.state();
