@@ -56,7 +56,8 @@ std::pair<std::string, std::string> generatedScripts() {
   std::string p = "var total: integer;\n";
   std::string l = "local total = 0\n";
   auto put = [](std::string& out, std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts) out.append(part);
+    for (std::string_view part : parts)
+      out.append(part);
   };
   const int routines = 250; // 20 lines each
   for (int r = 0; r < routines; ++r) {
@@ -171,18 +172,20 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("engine/") + p.name).c_str(),
                                  [&p](benchmark::State& s) { runEngine(s, p); })
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("lua/") + p.name).c_str(),
-                                 [&p](benchmark::State& s) { runLua(s, p); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("lua/") + p.name).c_str(), [&p](benchmark::State& s) {
+      runLua(s, p);
+    })->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("engine/compile_5000_lines", compileEngine)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("engine/compile_5000_lines", compileEngine)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("lua/compile_5000_lines", compileLua)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nengine time / Lua 5.4 time (goal: at most 1.0)\n");
   std::vector<std::string> names;
-  for (const Program& p : kPrograms) names.emplace_back(p.name);
+  for (const Program& p : kPrograms)
+    names.emplace_back(p.name);
   names.emplace_back("compile_5000_lines");
   for (const std::string& n : names) {
     auto e = reporter.perIteration.find("engine/" + n);

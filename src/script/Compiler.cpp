@@ -47,11 +47,15 @@ void Compiler::expect(Tok t) {
   fail(want + " expected");
 }
 
-void Compiler::fail(const std::string& text) { failAt(tok_.where, text); }
+void Compiler::fail(const std::string& text) {
+  failAt(tok_.where, text);
+}
 void Compiler::failAt(SourcePos where, const std::string& text) {
   throw CompileError{where, text};
 }
-void Compiler::expected(const char* what) { fail(std::string(what) + " expected"); }
+void Compiler::expected(const char* what) {
+  fail(std::string(what) + " expected");
+}
 
 std::string_view Compiler::identifier() {
   if (tok_.kind != Tok::Ident) expected("Identifier");
@@ -177,7 +181,8 @@ void Compiler::freeExpr(const Expr& e) {
     break;
   case Loc::ArrayLit:
     if (e.items)
-      for (const Expr& x : e.items->elems) freeExpr(x);
+      for (const Expr& x : e.items->elems)
+        freeExpr(x);
     break;
   default:
     break;
@@ -185,10 +190,13 @@ void Compiler::freeExpr(const Expr& e) {
 }
 
 void Compiler::resetTemps() {
-  while (!fs_->busy.empty()) freeReg(fs_->busy.back() & 0x7FFFu);
+  while (!fs_->busy.empty())
+    freeReg(fs_->busy.back() & 0x7FFFu);
 }
 
-std::uint16_t Compiler::hiddenLocal(bool managed) { return newReg(managed); }
+std::uint16_t Compiler::hiddenLocal(bool managed) {
+  return newReg(managed);
+}
 
 // ---- code ---------------------------------------------------------------------------------
 
@@ -211,7 +219,8 @@ void Compiler::patch(int at, int target) {
 }
 
 void Compiler::patchAll(const std::vector<int>& list, int target) {
-  for (int at : list) patch(at, target);
+  for (int at : list)
+    patch(at, target);
 }
 
 void Compiler::markStatement(SourcePos where) {
@@ -251,7 +260,9 @@ std::int32_t Compiler::blockType(const Type* t) {
   return t->infoIndex;
 }
 
-void Compiler::emitBackJump(int target) { emit(Op::Jmp, 0, 0, 0, target); }
+void Compiler::emitBackJump(int target) {
+  emit(Op::Jmp, 0, 0, 0, target);
+}
 
 // ---- program ------------------------------------------------------------------------------
 
@@ -279,7 +290,8 @@ CompileOutput Compiler::compileProgram() {
     }
     if (accept(Tok::KwUses)) {
       // Units are not available; a uses clause naming them is accepted and ignored.
-      do identifier();
+      do
+        identifier();
       while (accept(Tok::Comma));
       expect(Tok::Semi);
     }
@@ -295,7 +307,8 @@ CompileOutput Compiler::compileProgram() {
     inRoutine_ = false;
     std::size_t prologue = fn().code.size();
     (void)prologue;
-    for (auto& [reg, type] : globalValues_) emit(Op::NewV, reg, 0, 0, blockType(type));
+    for (auto& [reg, type] : globalValues_)
+      emit(Op::NewV, reg, 0, 0, blockType(type));
     for (auto& [reg, init] : globalInits_) {
       Expr e = init;
       Place p;
@@ -315,13 +328,12 @@ CompileOutput Compiler::compileProgram() {
         hint(s.where, "Variable '" + s.name + "' never used");
     prog_->globalCount = globalRegs_;
     out.ok = true;
-    std::stable_sort(messages_.begin(), messages_.end(),
-                     [](const CompilerMessage& a, const CompilerMessage& b) {
-                       return a.position < b.position;
-                     });
+    std::stable_sort(
+        messages_.begin(), messages_.end(),
+        [](const CompilerMessage& a, const CompilerMessage& b) { return a.position < b.position; });
   } catch (const CompileError& e) {
-    messages_.push_back({CompilerMessage::Kind::Error, e.where.line, e.where.col, e.where.pos,
-                         e.text});
+    messages_.push_back(
+        {CompilerMessage::Kind::Error, e.where.line, e.where.col, e.where.pos, e.text});
     out.ok = false;
   }
   out.messages = std::move(messages_);
@@ -593,7 +605,8 @@ const Type* Compiler::parseRecordType() {
     const Type* ft = parseType();
     for (auto& [name, where] : names) {
       for (const Field& f : t->fields)
-        if (equalsNoCase(f.name, name)) failAt(where, "Duplicate identifier '" + std::string(name) + "'");
+        if (equalsNoCase(f.name, name))
+          failAt(where, "Duplicate identifier '" + std::string(name) + "'");
       t->fields.push_back({std::string(name), ft});
     }
     if (!accept(Tok::Semi)) break;
@@ -664,7 +677,8 @@ const Type* Compiler::parseType() {
   expect(Tok::DotDot);
   Expr hi = parseConstExpr();
   if (!hi.type->isOrdinal() || hi.type->family != lo.type->family)
-    failAt(where, "Incompatible types: '" + typeName(lo.type) + "' and '" + typeName(hi.type) + "'");
+    failAt(where,
+           "Incompatible types: '" + typeName(lo.type) + "' and '" + typeName(hi.type) + "'");
   if (hi.i < lo.i) failAt(where, "High range limit < low range limit");
   Type* t = &types_.emplace_back();
   *t = *lo.type;
@@ -715,7 +729,8 @@ Signature Compiler::parseSignatureRest(std::string_view name, bool isFunction) {
         }
         for (auto& [n, where] : names) {
           for (const Param& p : sig.params)
-            if (equalsNoCase(p.name, n)) failAt(where, "Duplicate identifier '" + std::string(n) + "'");
+            if (equalsNoCase(p.name, n))
+              failAt(where, "Duplicate identifier '" + std::string(n) + "'");
           sig.params.push_back({std::string(n), t, mode, where});
         }
       } while (accept(Tok::Semi));
@@ -821,6 +836,7 @@ Signature Compiler::parseHostDeclaration(std::string_view text, std::deque<Type>
   Compiler c(text, nullptr);
   c.prog_->functions.emplace_back();
   c.beginFunction(c.mainState_, &c.prog_->functions[0], 0, nullptr);
+  c.registerBuiltins();
   c.advance();
   bool isFunction = c.tok_.kind == Tok::KwFunction;
   if (!isFunction && c.tok_.kind != Tok::KwProcedure) c.expected("'PROCEDURE' or 'FUNCTION'");
@@ -837,7 +853,8 @@ Signature Compiler::parseHostDeclaration(std::string_view text, std::deque<Type>
     copy.infoIndex = -1;
     return &copy;
   };
-  for (Param& p : sig.params) p.type = keep(p.type);
+  for (Param& p : sig.params)
+    p.type = keep(p.type);
   sig.result = keep(sig.result);
   return sig;
 }

@@ -63,7 +63,8 @@ struct NoCaseHash {
     // Folding with | 0x20 makes letters case-blind; the odd collision it adds elsewhere is
     // sorted out by the comparison.
     std::size_t h = 1469598103934665603ull;
-    for (char c : s) h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
+    for (char c : s)
+      h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
     return h;
   }
 };
@@ -151,11 +152,11 @@ private:
   struct Place {
     enum class Kind : std::uint8_t { Reg, Global, Ref, Elem, Field, Char } kind = Kind::Reg;
     const Type* type = nullptr;
-    std::uint16_t reg = 0;      // Reg: the register; Global: index; Ref/Char: ref pair
-    std::uint16_t index = 0;    // Elem/Char: index register; Field: field number
-    bool indexImm = false;      // Elem: index is the constant `imm`
+    std::uint16_t reg = 0;   // Reg: the register; Global: index; Ref/Char: ref pair
+    std::uint16_t index = 0; // Elem/Char: index register; Field: field number
+    bool indexImm = false;   // Elem: index is the constant `imm`
     std::int32_t imm = 0;
-    bool baseIsRef = false;     // Elem/Field: `reg` is a ref pair rather than a register
+    bool baseIsRef = false; // Elem/Field: `reg` is a ref pair rather than a register
     Symbol* sym = nullptr;
   };
 
@@ -248,9 +249,9 @@ private:
   Expr constReal(double v);
   Expr constStr(std::string v);
   Expr tempExpr(std::uint16_t r, const Type* t, int producer);
-  std::uint16_t toReg(Expr& e);        // any register holding the value
-  std::uint16_t toTemp(Expr& e);       // a temp owned by the caller
-  Expr materialize(Expr e);            // Cmp/Const/Global/Ref to a register
+  std::uint16_t toReg(Expr& e);  // any register holding the value
+  std::uint16_t toTemp(Expr& e); // a temp owned by the caller
+  Expr materialize(Expr e);      // Cmp/Const/Global/Ref to a register
   Expr coerce(Expr e, const Type* to, SourcePos where);
   bool assignable(const Type* from, const Type* to) const;
   Op truncOpFor(const Type* t) const;
@@ -304,6 +305,7 @@ private:
   std::vector<std::pair<std::uint16_t, Expr>> globalInits_;
   std::uint16_t globalRegs_ = 0;
   int forwardCount_ = 0;
+  int depth_ = 0; // nesting of expressions and statements, bounded to protect the stack
 };
 
 const TypeTable& builtinTypes();

@@ -4,13 +4,45 @@
 namespace vandrel::script {
 
 namespace {
-const TypeTable& T() { return builtinTypes(); }
+const TypeTable& T() {
+  return builtinTypes();
+}
 
 enum class B : int {
-  IntToStr, StrToInt, StrToIntDef, FloatToStr, StrToFloat, Format, Length, SetLength, High,
-  Low, Copy, Pos, Delete, Insert, UpperCase, LowerCase, Trim, Chr, Ord, Inc, Dec, Abs, Round,
-  Trunc, Random, Randomize, GetTickCount, Min, Max, IntToHex, Sqrt, StringOfChar,
-  ExceptionMessage, Odd,
+  IntToStr,
+  StrToInt,
+  StrToIntDef,
+  FloatToStr,
+  StrToFloat,
+  Format,
+  Length,
+  SetLength,
+  High,
+  Low,
+  Copy,
+  Pos,
+  Delete,
+  Insert,
+  UpperCase,
+  LowerCase,
+  Trim,
+  Chr,
+  Ord,
+  Inc,
+  Dec,
+  Abs,
+  Round,
+  Trunc,
+  Random,
+  Randomize,
+  GetTickCount,
+  Min,
+  Max,
+  IntToHex,
+  Sqrt,
+  StringOfChar,
+  ExceptionMessage,
+  Odd,
 };
 
 struct BuiltinName {
@@ -19,23 +51,40 @@ struct BuiltinName {
 };
 
 constexpr BuiltinName kBuiltins[] = {
-    {"IntToStr", B::IntToStr},       {"StrToInt", B::StrToInt},
-    {"StrToIntDef", B::StrToIntDef}, {"FloatToStr", B::FloatToStr},
-    {"StrToFloat", B::StrToFloat},   {"Format", B::Format},
-    {"Length", B::Length},           {"SetLength", B::SetLength},
-    {"High", B::High},               {"Low", B::Low},
-    {"Copy", B::Copy},               {"Pos", B::Pos},
-    {"Delete", B::Delete},           {"Insert", B::Insert},
-    {"UpperCase", B::UpperCase},     {"LowerCase", B::LowerCase},
-    {"Trim", B::Trim},               {"Chr", B::Chr},
-    {"Ord", B::Ord},                 {"Inc", B::Inc},
-    {"Dec", B::Dec},                 {"Abs", B::Abs},
-    {"Round", B::Round},             {"Trunc", B::Trunc},
-    {"Random", B::Random},           {"Randomize", B::Randomize},
-    {"GetTickCount", B::GetTickCount}, {"Min", B::Min},
-    {"Max", B::Max},                 {"IntToHex", B::IntToHex},
-    {"Sqrt", B::Sqrt},               {"StringOfChar", B::StringOfChar},
-    {"ExceptionMessage", B::ExceptionMessage}, {"Odd", B::Odd},
+    {"IntToStr", B::IntToStr},
+    {"StrToInt", B::StrToInt},
+    {"StrToIntDef", B::StrToIntDef},
+    {"FloatToStr", B::FloatToStr},
+    {"StrToFloat", B::StrToFloat},
+    {"Format", B::Format},
+    {"Length", B::Length},
+    {"SetLength", B::SetLength},
+    {"High", B::High},
+    {"Low", B::Low},
+    {"Copy", B::Copy},
+    {"Pos", B::Pos},
+    {"Delete", B::Delete},
+    {"Insert", B::Insert},
+    {"UpperCase", B::UpperCase},
+    {"LowerCase", B::LowerCase},
+    {"Trim", B::Trim},
+    {"Chr", B::Chr},
+    {"Ord", B::Ord},
+    {"Inc", B::Inc},
+    {"Dec", B::Dec},
+    {"Abs", B::Abs},
+    {"Round", B::Round},
+    {"Trunc", B::Trunc},
+    {"Random", B::Random},
+    {"Randomize", B::Randomize},
+    {"GetTickCount", B::GetTickCount},
+    {"Min", B::Min},
+    {"Max", B::Max},
+    {"IntToHex", B::IntToHex},
+    {"Sqrt", B::Sqrt},
+    {"StringOfChar", B::StringOfChar},
+    {"ExceptionMessage", B::ExceptionMessage},
+    {"Odd", B::Odd},
 };
 
 constexpr std::uint8_t kArgInPlace = 0xFF;
@@ -90,7 +139,8 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
         SourcePos w = tok_.where;
         if (p.mode == ParamMode::Var) {
           Symbol* s = tok_.kind == Tok::Ident ? lookup(tok_.text) : nullptr;
-          if (!s || (s->kind != SymKind::Var && !(s->kind == SymKind::Routine && fs_->routine == s)))
+          if (!s ||
+              (s->kind != SymKind::Var && !(s->kind == SymKind::Routine && fs_->routine == s)))
             failAt(w, "Variable required");
           advance();
           Place pl = parsePlace(s, w, true);
@@ -98,8 +148,7 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
           bool ok = sameType(pl.type, p.type) ||
                     (p.type->kind == TypeKind::DynArray && p.type->open &&
                      pl.type->kind == TypeKind::DynArray && sameType(pl.type->elem, p.type->elem));
-          if (!ok)
-            failAt(w, "Types of actual and formal var parameters must be identical");
+          if (!ok) failAt(w, "Types of actual and formal var parameters must be identical");
           std::uint16_t pair = refOf(pl);
           regs.push_back(pair);
           kinds.push_back(static_cast<std::uint8_t>(Op::Arg));
@@ -130,8 +179,8 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
     bool clobbered = false;
     for (std::size_t q = static_cast<std::size_t>(pc) + 1; q < code.size(); ++q) {
       Op o = code[q].op;
-      if (o == Op::Call || o == Op::CallHost || o == Op::Builtin || o == Op::Arg ||
-          o == Op::ArgS || o == Op::ArgV)
+      if (o == Op::Call || o == Op::CallHost || o == Op::Builtin || o == Op::Arg || o == Op::ArgS ||
+          o == Op::ArgV)
         clobbered = true;
     }
     if (clobbered) continue;
@@ -170,7 +219,8 @@ Expr Compiler::callBuiltin(BuiltinId id, const std::vector<Expr>& args, const Ty
     held.push_back(std::move(copy));
   }
   emitArgs(regs, kinds);
-  for (const Expr& h : held) freeExpr(h);
+  for (const Expr& h : held)
+    freeExpr(h);
   std::uint16_t dst = result ? temp(result->managed()) : 0;
   int pc = emit(Op::Builtin, dst, static_cast<std::uint16_t>(args.size()), 0,
                 static_cast<std::int32_t>(id));
@@ -194,12 +244,18 @@ Expr Compiler::parseFormat(SourcePos where) {
       if (e.loc == Loc::Cmp) e = materialize(std::move(e));
       const Type* t = e.type;
       char tag;
-      if (t->isString()) tag = 's';
-      else if (t->isChar()) tag = 'c';
-      else if (t->isBoolean()) tag = 'b';
-      else if (t->isReal()) tag = 'f';
-      else if (t->isOrdinal()) tag = 'i';
-      else failAt(w, "Format arguments must be numbers, strings, chars or booleans");
+      if (t->isString())
+        tag = 's';
+      else if (t->isChar())
+        tag = 'c';
+      else if (t->isBoolean())
+        tag = 'b';
+      else if (t->isReal())
+        tag = 'f';
+      else if (t->isOrdinal())
+        tag = 'i';
+      else
+        failAt(w, "Format arguments must be numbers, strings, chars or booleans");
       tags.push_back(tag);
       regs.push_back(toReg(e));
       kinds.push_back(static_cast<std::uint8_t>(t->managed() ? Op::ArgS : Op::Arg));
@@ -254,7 +310,8 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
   switch (id) {
   case B::IntToStr: {
     auto a = args(1, 1);
-    if (!a[0].type->isInteger()) failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
+    if (!a[0].type->isInteger())
+      failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
     if (a[0].loc == Loc::Const) return withResult(constStr(std::to_string(a[0].i)));
     std::uint16_t r = toReg(a[0]);
     freeExpr(a[0]);
@@ -269,9 +326,11 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
   case B::Trim: {
     auto a = args(1, 1);
     a[0] = coerce(std::move(a[0]), str, where);
-    BuiltinId bid = id == B::StrToInt ? BuiltinId::StrToInt : id == B::StrToFloat ? BuiltinId::StrToFloat
-                  : id == B::UpperCase ? BuiltinId::UpperCase : id == B::LowerCase ? BuiltinId::LowerCase
-                  : BuiltinId::Trim;
+    BuiltinId bid = id == B::StrToInt     ? BuiltinId::StrToInt
+                    : id == B::StrToFloat ? BuiltinId::StrToFloat
+                    : id == B::UpperCase  ? BuiltinId::UpperCase
+                    : id == B::LowerCase  ? BuiltinId::LowerCase
+                                          : BuiltinId::Trim;
     const Type* rt = id == B::StrToInt ? T().integer : id == B::StrToFloat ? T().real : str;
     return withResult(callBuiltin(bid, a, rt));
   }
@@ -293,7 +352,8 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
   case B::Length: {
     auto a = args(1, 1);
     const Type* t = a[0].type;
-    if (a[0].loc == Loc::Const && t->isString()) return withResult(constInt(static_cast<std::int64_t>(a[0].s.size())));
+    if (a[0].loc == Loc::Const && t->isString())
+      return withResult(constInt(static_cast<std::int64_t>(a[0].s.size())));
     if (a[0].loc == Loc::Const && t->isChar()) return withResult(constInt(1));
     if (t->kind == TypeKind::StaticArray) {
       freeExpr(a[0]);
@@ -391,7 +451,8 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     }
     Place p;
     varPlace(p);
-    if (!p.type->isString()) failAt(where, "Incompatible types: 'String' and '" + typeName(p.type) + "'");
+    if (!p.type->isString())
+      failAt(where, "Incompatible types: 'String' and '" + typeName(p.type) + "'");
     expect(Tok::Comma);
     SourcePos w = tok_.where;
     Expr i = coerce(parseExpr(), T().integer, w);
@@ -404,7 +465,8 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     expect(Tok::RParen);
     std::uint16_t pair = refOf(p);
     std::vector<std::uint16_t> regs{pair, static_cast<std::uint16_t>(pair + 1), toReg(i)};
-    std::vector<std::uint8_t> kinds{static_cast<std::uint8_t>(Op::Arg), static_cast<std::uint8_t>(Op::ArgS),
+    std::vector<std::uint8_t> kinds{static_cast<std::uint8_t>(Op::Arg),
+                                    static_cast<std::uint8_t>(Op::ArgS),
                                     static_cast<std::uint8_t>(Op::Arg)};
     if (id == B::Delete) {
       regs.push_back(toReg(n));
@@ -414,12 +476,14 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
       kinds.push_back(static_cast<std::uint8_t>(Op::ArgS));
     }
     emitArgs(regs, kinds);
-    emit(Op::Builtin, 0, 4, 0, static_cast<std::int32_t>(id == B::Delete ? BuiltinId::Delete : BuiltinId::Insert));
+    emit(Op::Builtin, 0, 4, 0,
+         static_cast<std::int32_t>(id == B::Delete ? BuiltinId::Delete : BuiltinId::Insert));
     return Expr{};
   }
   case B::Chr: {
     auto a = args(1, 1);
-    if (!a[0].type->isInteger()) failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
+    if (!a[0].type->isInteger())
+      failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
     if (a[0].loc == Loc::Const) return withResult(constInt(a[0].i & 0xFF, T().character));
     std::uint16_t r = toReg(a[0]);
     freeExpr(a[0]);
@@ -458,7 +522,8 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     Tok op = id == B::Inc ? Tok::Plus : Tok::Minus;
     if (p.kind == Place::Kind::Reg && t->width == OrdWidth::Int32 && t->isInteger() &&
         step.loc == Loc::Const && step.i > INT32_MIN && step.i <= INT32_MAX) {
-      emit(Op::AddK, p.reg, p.reg, 0, static_cast<std::int32_t>(op == Tok::Plus ? step.i : -step.i));
+      emit(Op::AddK, p.reg, p.reg, 0,
+           static_cast<std::int32_t>(op == Tok::Plus ? step.i : -step.i));
       return Expr{};
     }
     Expr cur = load(p);
@@ -490,7 +555,8 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
   case B::Trunc: {
     auto a = args(1, 1);
     a[0] = coerce(std::move(a[0]), T().real, where);
-    return withResult(callBuiltin(id == B::Round ? BuiltinId::Round : BuiltinId::Trunc, a, T().int64));
+    return withResult(
+        callBuiltin(id == B::Round ? BuiltinId::Round : BuiltinId::Trunc, a, T().int64));
   }
   case B::Random: {
     auto a = args(0, 1);
@@ -523,7 +589,8 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     if (!a[0].type->isInteger() || !a[1].type->isInteger()) failAt(where, "Incompatible types");
     const Type* rt = a[0].type->fits32() && a[1].type->fits32() ? T().integer : T().int64;
     if (a[0].loc == Loc::Const && a[1].loc == Loc::Const)
-      return withResult(constInt(id == B::Min ? std::min(a[0].i, a[1].i) : std::max(a[0].i, a[1].i), rt));
+      return withResult(
+          constInt(id == B::Min ? std::min(a[0].i, a[1].i) : std::max(a[0].i, a[1].i), rt));
     a[0] = coerce(std::move(a[0]), T().int64, where);
     a[1] = coerce(std::move(a[1]), T().int64, where);
     return withResult(callBuiltin(id == B::Min ? BuiltinId::MinI : BuiltinId::MaxI, a, rt));

@@ -2,17 +2,22 @@
 #include "script/Compiler.h"
 
 #include <cmath>
+#include <functional>
 
 namespace vandrel::script {
 
 namespace {
-const TypeTable& T() { return builtinTypes(); }
+const TypeTable& T() {
+  return builtinTypes();
+}
 
 std::string incompatible(const Type* to, const Type* from) {
   return "Incompatible types: '" + typeName(to) + "' and '" + typeName(from) + "'";
 }
 
-bool fitsI16(std::int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+bool fitsI16(std::int64_t v) {
+  return v >= INT16_MIN && v <= INT16_MAX;
+}
 
 std::int64_t wrap32(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
@@ -20,14 +25,22 @@ std::int64_t wrap32(std::int64_t v) {
 
 std::int64_t truncateTo(OrdWidth w, std::int64_t v) {
   switch (w) {
-  case OrdWidth::Int32: return wrap32(v);
-  case OrdWidth::UInt32: return static_cast<std::int64_t>(static_cast<std::uint32_t>(v));
-  case OrdWidth::Int16: return static_cast<std::int16_t>(v);
-  case OrdWidth::UInt16: return static_cast<std::uint16_t>(v);
-  case OrdWidth::Int8: return static_cast<std::int8_t>(v);
-  case OrdWidth::UInt8: return static_cast<std::uint8_t>(v);
-  case OrdWidth::Bool: return v != 0;
-  default: return v;
+  case OrdWidth::Int32:
+    return wrap32(v);
+  case OrdWidth::UInt32:
+    return static_cast<std::int64_t>(static_cast<std::uint32_t>(v));
+  case OrdWidth::Int16:
+    return static_cast<std::int16_t>(v);
+  case OrdWidth::UInt16:
+    return static_cast<std::uint16_t>(v);
+  case OrdWidth::Int8:
+    return static_cast<std::int8_t>(v);
+  case OrdWidth::UInt8:
+    return static_cast<std::uint8_t>(v);
+  case OrdWidth::Bool:
+    return v != 0;
+  default:
+    return v;
   }
 }
 } // namespace
@@ -158,12 +171,18 @@ bool Compiler::needsTrunc(const Type* from, const Type* to) const {
 
 Op Compiler::truncOpFor(const Type* t) const {
   switch (t->width) {
-  case OrdWidth::Int32: return Op::Trunc32;
-  case OrdWidth::UInt32: return Op::TruncU32;
-  case OrdWidth::Int16: return Op::Trunc16;
-  case OrdWidth::UInt16: return Op::TruncU16;
-  case OrdWidth::Int8: return Op::Trunc8;
-  default: return Op::TruncU8;
+  case OrdWidth::Int32:
+    return Op::Trunc32;
+  case OrdWidth::UInt32:
+    return Op::TruncU32;
+  case OrdWidth::Int16:
+    return Op::Trunc16;
+  case OrdWidth::UInt16:
+    return Op::TruncU16;
+  case OrdWidth::Int8:
+    return Op::Trunc8;
+  default:
+    return Op::TruncU8;
   }
 }
 
@@ -268,9 +287,11 @@ Expr Compiler::buildArray(Expr lit, const Type* arrayType, SourcePos where) {
     if (r) failAt(where, "Ranges are only allowed in sets");
   std::vector<Expr> values;
   values.reserve(lit.items->elems.size());
-  for (Expr& x : lit.items->elems) values.push_back(coerce(std::move(x), arrayType->elem, where));
+  for (Expr& x : lit.items->elems)
+    values.push_back(coerce(std::move(x), arrayType->elem, where));
   std::uint16_t arr = temp(true);
-  int pc = emit(Op::NewArr, arr, static_cast<std::uint16_t>(values.size()), 0, blockType(arrayType));
+  int pc =
+      emit(Op::NewArr, arr, static_cast<std::uint16_t>(values.size()), 0, blockType(arrayType));
   SlotKind k = arrayType->elem->slotKind();
   Op setOp = k == SlotKind::Plain ? Op::SetEK : k == SlotKind::Shared ? Op::SetEKS : Op::SetEKV;
   for (std::size_t n = 0; n < values.size(); ++n) {
@@ -298,7 +319,8 @@ Expr Compiler::buildSet(Expr lit, const Type* setType, SourcePos where) {
       Expr a = element(lit.items->elems[k]);
       std::int64_t lo = a.i, hi = a.i;
       if (lit.items->ranges[k]) hi = element(lit.items->elems[++k]).i;
-      for (std::int64_t v = lo; v <= hi; ++v) mask |= std::int64_t(1) << v;
+      for (std::int64_t v = lo; v <= hi; ++v)
+        mask |= std::int64_t(1) << v;
     }
     return constInt(mask, setType);
   }
@@ -355,9 +377,14 @@ Expr Compiler::notExpr(Expr e, SourcePos where) {
     if (e.loc == Loc::Cmp) {
       // not (a < b) is a >= b: flip the deferred comparison
       switch (e.cmpOp) {
-      case Op::Eq: e.cmpOp = Op::Ne; return e;
-      case Op::Ne: e.cmpOp = Op::Eq; return e;
-      default: break;
+      case Op::Eq:
+        e.cmpOp = Op::Ne;
+        return e;
+      case Op::Ne:
+        e.cmpOp = Op::Eq;
+        return e;
+      default:
+        break;
       }
     }
     std::uint16_t src = toReg(e);
@@ -367,7 +394,8 @@ Expr Compiler::notExpr(Expr e, SourcePos where) {
     return tempExpr(r, T().boolean, pc);
   }
   if (!e.type->isInteger()) failAt(where, "Operator not applicable to this operand type");
-  if (e.loc == Loc::Const) return constInt(truncateTo(e.type->fits32() ? OrdWidth::Int32 : OrdWidth::Int64, ~e.i));
+  if (e.loc == Loc::Const)
+    return constInt(truncateTo(e.type->fits32() ? OrdWidth::Int32 : OrdWidth::Int64, ~e.i));
   const Type* rt = e.type->fits32() ? T().integer : T().int64;
   std::uint16_t src = toReg(e);
   freeExpr(e);
@@ -387,7 +415,10 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
     if (st->kind != TypeKind::Set) failAt(where, "Set type expected");
     l = coerce(std::move(l), st, where);
     r = coerce(std::move(r), st, where);
-    Op o = op == Tok::Plus ? Op::Or : op == Tok::Minus ? Op::AndNot : op == Tok::Star ? Op::And : Op::Halt;
+    Op o = op == Tok::Plus    ? Op::Or
+           : op == Tok::Minus ? Op::AndNot
+           : op == Tok::Star  ? Op::And
+                              : Op::Halt;
     if (o == Op::Halt) failAt(where, "Operator not applicable to this operand type");
     if (l.loc == Loc::Const && r.loc == Loc::Const) {
       std::int64_t v = o == Op::Or ? (l.i | r.i) : o == Op::And ? (l.i & r.i) : (l.i & ~r.i);
@@ -438,15 +469,21 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
     r = coerce(std::move(r), T().real, where);
     if (l.loc == Loc::Const && r.loc == Loc::Const) {
       switch (op) {
-      case Tok::Plus: return constReal(l.f + r.f);
-      case Tok::Minus: return constReal(l.f - r.f);
-      case Tok::Star: return constReal(l.f * r.f);
+      case Tok::Plus:
+        return constReal(l.f + r.f);
+      case Tok::Minus:
+        return constReal(l.f - r.f);
+      case Tok::Star:
+        return constReal(l.f * r.f);
       default:
         if (r.f == 0) failAt(where, "Division by zero");
         return constReal(l.f / r.f);
       }
     }
-    Op o = op == Tok::Plus ? Op::AddF : op == Tok::Minus ? Op::SubF : op == Tok::Star ? Op::MulF : Op::DivF;
+    Op o = op == Tok::Plus    ? Op::AddF
+           : op == Tok::Minus ? Op::SubF
+           : op == Tok::Star  ? Op::MulF
+                              : Op::DivF;
     std::uint16_t a = toReg(l), b = toReg(r);
     freeExpr(l);
     freeExpr(r);
@@ -462,18 +499,32 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
     std::int64_t a = l.i, b = r.i, v = 0;
     auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
     switch (op) {
-    case Tok::Plus: v = static_cast<std::int64_t>(ua + ub); break;
-    case Tok::Minus: v = static_cast<std::int64_t>(ua - ub); break;
-    case Tok::Star: v = static_cast<std::int64_t>(ua * ub); break;
+    case Tok::Plus:
+      v = static_cast<std::int64_t>(ua + ub);
+      break;
+    case Tok::Minus:
+      v = static_cast<std::int64_t>(ua - ub);
+      break;
+    case Tok::Star:
+      v = static_cast<std::int64_t>(ua * ub);
+      break;
     case Tok::KwDiv:
     case Tok::KwMod:
       if (b == 0) failAt(where, "Division by zero");
-      if (a == INT64_MIN && b == -1) v = op == Tok::KwDiv ? a : 0;
-      else v = op == Tok::KwDiv ? a / b : a % b;
+      if (a == INT64_MIN && b == -1)
+        v = op == Tok::KwDiv ? a : 0;
+      else
+        v = op == Tok::KwDiv ? a / b : a % b;
       break;
-    case Tok::KwAnd: v = a & b; break;
-    case Tok::KwOr: v = a | b; break;
-    case Tok::KwXor: v = a ^ b; break;
+    case Tok::KwAnd:
+      v = a & b;
+      break;
+    case Tok::KwOr:
+      v = a | b;
+      break;
+    case Tok::KwXor:
+      v = a ^ b;
+      break;
     case Tok::KwShl:
       v = wide ? static_cast<std::int64_t>(ua << (b & 63))
                : static_cast<std::int32_t>(static_cast<std::uint32_t>(ua) << (b & 31));
@@ -482,7 +533,8 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
       v = wide ? static_cast<std::int64_t>(ua >> (b & 63))
                : static_cast<std::int32_t>(static_cast<std::uint32_t>(ua) >> (b & 31));
       break;
-    default: failAt(where, "Operator not applicable to this operand type");
+    default:
+      failAt(where, "Operator not applicable to this operand type");
     }
     // Constant arithmetic keeps 64 bits, so large constants (2 shl 40) come out right.
     if (op == Tok::Plus || op == Tok::Minus || op == Tok::Star) {
@@ -492,8 +544,8 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
     return constInt(wide ? v : wrap32(v));
   }
   // immediate forms
-  if (!wide && (op == Tok::Plus || op == Tok::Minus) && r.loc == Loc::Const &&
-      r.i > INT32_MIN && r.i <= INT32_MAX) {
+  if (!wide && (op == Tok::Plus || op == Tok::Minus) && r.loc == Loc::Const && r.i > INT32_MIN &&
+      r.i <= INT32_MAX) {
     std::uint16_t a = toReg(l);
     freeExpr(l);
     std::uint16_t d = temp(false);
@@ -504,8 +556,12 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
   if (r.loc == Loc::Const && r.i >= INT32_MIN && r.i <= INT32_MAX &&
       ((!wide && (op == Tok::Star || op == Tok::KwShl || op == Tok::KwShr)) ||
        ((op == Tok::KwAnd || op == Tok::KwOr || op == Tok::KwXor) && (!wide || r.i >= 0)))) {
-    Op o = op == Tok::Star ? Op::MulK : op == Tok::KwShl ? Op::ShlK : op == Tok::KwShr ? Op::ShrK
-         : op == Tok::KwAnd ? Op::AndK : op == Tok::KwOr ? Op::OrK : Op::XorK;
+    Op o = op == Tok::Star    ? Op::MulK
+           : op == Tok::KwShl ? Op::ShlK
+           : op == Tok::KwShr ? Op::ShrK
+           : op == Tok::KwAnd ? Op::AndK
+           : op == Tok::KwOr  ? Op::OrK
+                              : Op::XorK;
     std::uint16_t a = toReg(l);
     freeExpr(l);
     std::uint16_t d = temp(false);
@@ -521,17 +577,38 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
   }
   Op o;
   switch (op) {
-  case Tok::Plus: o = wide ? Op::AddL : Op::Add; break;
-  case Tok::Minus: o = wide ? Op::SubL : Op::Sub; break;
-  case Tok::Star: o = wide ? Op::MulL : Op::Mul; break;
-  case Tok::KwDiv: o = wide ? Op::DivL : Op::Div; break;
-  case Tok::KwMod: o = wide ? Op::ModL : Op::Mod; break;
-  case Tok::KwAnd: o = Op::And; break;
-  case Tok::KwOr: o = Op::Or; break;
-  case Tok::KwXor: o = Op::Xor; break;
-  case Tok::KwShl: o = wide ? Op::ShlL : Op::Shl; break;
-  case Tok::KwShr: o = wide ? Op::ShrL : Op::Shr; break;
-  default: failAt(where, "Operator not applicable to this operand type");
+  case Tok::Plus:
+    o = wide ? Op::AddL : Op::Add;
+    break;
+  case Tok::Minus:
+    o = wide ? Op::SubL : Op::Sub;
+    break;
+  case Tok::Star:
+    o = wide ? Op::MulL : Op::Mul;
+    break;
+  case Tok::KwDiv:
+    o = wide ? Op::DivL : Op::Div;
+    break;
+  case Tok::KwMod:
+    o = wide ? Op::ModL : Op::Mod;
+    break;
+  case Tok::KwAnd:
+    o = Op::And;
+    break;
+  case Tok::KwOr:
+    o = Op::Or;
+    break;
+  case Tok::KwXor:
+    o = Op::Xor;
+    break;
+  case Tok::KwShl:
+    o = wide ? Op::ShlL : Op::Shl;
+    break;
+  case Tok::KwShr:
+    o = wide ? Op::ShrL : Op::Shr;
+    break;
+  default:
+    failAt(where, "Operator not applicable to this operand type");
   }
   if ((o == Op::Div || o == Op::Mod || o == Op::DivL || o == Op::ModL) && r.loc == Loc::Const &&
       r.i == 0)
@@ -554,11 +631,20 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     std::swap(lt, rt);
     swapped = !swapped;
     switch (op) {
-    case Tok::Lt: op = Tok::Gt; break;
-    case Tok::Gt: op = Tok::Lt; break;
-    case Tok::Le: op = Tok::Ge; break;
-    case Tok::Ge: op = Tok::Le; break;
-    default: break;
+    case Tok::Lt:
+      op = Tok::Gt;
+      break;
+    case Tok::Gt:
+      op = Tok::Lt;
+      break;
+    case Tok::Le:
+      op = Tok::Ge;
+      break;
+    case Tok::Ge:
+      op = Tok::Le;
+      break;
+    default:
+      break;
     }
   };
   // strings (a char meets a string as a one-letter string)
@@ -567,8 +653,12 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     r = coerce(std::move(r), T().string, where);
     if (l.loc == Loc::Const && r.loc == Loc::Const) {
       int c = l.s.compare(r.s);
-      bool v = op == Tok::Eq ? c == 0 : op == Tok::Ne ? c != 0 : op == Tok::Lt ? c < 0
-             : op == Tok::Le ? c <= 0 : op == Tok::Gt ? c > 0 : c >= 0;
+      bool v = op == Tok::Eq   ? c == 0
+               : op == Tok::Ne ? c != 0
+               : op == Tok::Lt ? c < 0
+               : op == Tok::Le ? c <= 0
+               : op == Tok::Gt ? c > 0
+                               : c >= 0;
       return constInt(v, T().boolean);
     }
     if (op == Tok::Gt || op == Tok::Ge) flip();
@@ -585,8 +675,12 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     r = coerce(std::move(r), T().real, where);
     if (l.loc == Loc::Const && r.loc == Loc::Const) {
       double a = l.f, b = r.f;
-      bool v = op == Tok::Eq ? a == b : op == Tok::Ne ? a != b : op == Tok::Lt ? a < b
-             : op == Tok::Le ? a <= b : op == Tok::Gt ? a > b : a >= b;
+      bool v = op == Tok::Eq   ? a == b
+               : op == Tok::Ne ? a != b
+               : op == Tok::Lt ? a < b
+               : op == Tok::Le ? a <= b
+               : op == Tok::Gt ? a > b
+                               : a >= b;
       return constInt(v, T().boolean);
     }
     if (op == Tok::Gt || op == Tok::Ge) flip();
@@ -602,7 +696,8 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     const Type* st = lt->kind == TypeKind::Set ? lt : rt;
     l = coerce(std::move(l), st, where);
     r = coerce(std::move(r), st, where);
-    if (op == Tok::Lt || op == Tok::Gt) failAt(where, "Operator not applicable to this operand type");
+    if (op == Tok::Lt || op == Tok::Gt)
+      failAt(where, "Operator not applicable to this operand type");
     if (op == Tok::Ge) flip();
     std::uint16_t a = toReg(l), b = toReg(r);
     freeExpr(l);
@@ -629,8 +724,12 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     failAt(where, incompatible(l.type, r.type));
   if (l.loc == Loc::Const && r.loc == Loc::Const) {
     std::int64_t a = l.i, b = r.i;
-    bool v = op == Tok::Eq ? a == b : op == Tok::Ne ? a != b : op == Tok::Lt ? a < b
-           : op == Tok::Le ? a <= b : op == Tok::Gt ? a > b : a >= b;
+    bool v = op == Tok::Eq   ? a == b
+             : op == Tok::Ne ? a != b
+             : op == Tok::Lt ? a < b
+             : op == Tok::Le ? a <= b
+             : op == Tok::Gt ? a > b
+                             : a >= b;
     return constInt(v, T().boolean);
   }
   if (l.loc == Loc::Const) flip();
@@ -644,8 +743,12 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     if (r.loc == Loc::Const && fitsI16(r.i)) {
       c.rhsImm = true;
       c.imm = static_cast<std::int32_t>(r.i);
-      c.cmpOp = op == Tok::Eq ? Op::JEqK : op == Tok::Ne ? Op::JNeK : op == Tok::Lt ? Op::JLtK
-              : op == Tok::Le ? Op::JLeK : op == Tok::Gt ? Op::JGtK : Op::JGeK;
+      c.cmpOp = op == Tok::Eq   ? Op::JEqK
+                : op == Tok::Ne ? Op::JNeK
+                : op == Tok::Lt ? Op::JLtK
+                : op == Tok::Le ? Op::JLeK
+                : op == Tok::Gt ? Op::JGtK
+                                : Op::JGeK;
       return c;
     }
     c.rhs = toReg(r);
@@ -673,13 +776,20 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
 namespace {
 Op negateJump(Op o) {
   switch (o) {
-  case Op::JEqK: return Op::JNeK;
-  case Op::JNeK: return Op::JEqK;
-  case Op::JLtK: return Op::JGeK;
-  case Op::JLeK: return Op::JGtK;
-  case Op::JGtK: return Op::JLeK;
-  case Op::JGeK: return Op::JLtK;
-  default: return o;
+  case Op::JEqK:
+    return Op::JNeK;
+  case Op::JNeK:
+    return Op::JEqK;
+  case Op::JLtK:
+    return Op::JGeK;
+  case Op::JLeK:
+    return Op::JGtK;
+  case Op::JGtK:
+    return Op::JLeK;
+  case Op::JGeK:
+    return Op::JLtK;
+  default:
+    return o;
   }
 }
 } // namespace
@@ -689,12 +799,17 @@ int Compiler::jumpIfFalse(Expr e, SourcePos where) {
   if (e.loc == Loc::Cmp) {
     freeExpr(e);
     if (e.rhsImm)
-      return emit(negateJump(e.cmpOp), e.lhs, static_cast<std::uint16_t>(static_cast<std::int16_t>(e.imm)), 0, -1);
+      return emit(negateJump(e.cmpOp), e.lhs,
+                  static_cast<std::uint16_t>(static_cast<std::int16_t>(e.imm)), 0, -1);
     switch (e.cmpOp) {
-    case Op::Eq: return emit(Op::JNe, e.lhs, e.rhs, 0, -1);
-    case Op::Ne: return emit(Op::JEq, e.lhs, e.rhs, 0, -1);
-    case Op::Lt: return emit(Op::JLe, e.rhs, e.lhs, 0, -1); // !(a<b) == b<=a
-    default: return emit(Op::JLt, e.rhs, e.lhs, 0, -1);     // !(a<=b) == b<a
+    case Op::Eq:
+      return emit(Op::JNe, e.lhs, e.rhs, 0, -1);
+    case Op::Ne:
+      return emit(Op::JEq, e.lhs, e.rhs, 0, -1);
+    case Op::Lt:
+      return emit(Op::JLe, e.rhs, e.lhs, 0, -1); // !(a<b) == b<=a
+    default:
+      return emit(Op::JLt, e.rhs, e.lhs, 0, -1); // !(a<=b) == b<a
     }
   }
   if (e.loc == Loc::Const) {
@@ -711,12 +826,17 @@ int Compiler::jumpIfTrue(Expr e, SourcePos where) {
   if (e.loc == Loc::Cmp) {
     freeExpr(e);
     if (e.rhsImm)
-      return emit(e.cmpOp, e.lhs, static_cast<std::uint16_t>(static_cast<std::int16_t>(e.imm)), 0, -1);
+      return emit(e.cmpOp, e.lhs, static_cast<std::uint16_t>(static_cast<std::int16_t>(e.imm)), 0,
+                  -1);
     switch (e.cmpOp) {
-    case Op::Eq: return emit(Op::JEq, e.lhs, e.rhs, 0, -1);
-    case Op::Ne: return emit(Op::JNe, e.lhs, e.rhs, 0, -1);
-    case Op::Lt: return emit(Op::JLt, e.lhs, e.rhs, 0, -1);
-    default: return emit(Op::JLe, e.lhs, e.rhs, 0, -1);
+    case Op::Eq:
+      return emit(Op::JEq, e.lhs, e.rhs, 0, -1);
+    case Op::Ne:
+      return emit(Op::JNe, e.lhs, e.rhs, 0, -1);
+    case Op::Lt:
+      return emit(Op::JLt, e.lhs, e.rhs, 0, -1);
+    default:
+      return emit(Op::JLe, e.lhs, e.rhs, 0, -1);
     }
   }
   if (e.loc == Loc::Const) {
@@ -744,8 +864,6 @@ Expr Compiler::parseExpr(bool allowCmp, std::uint16_t appendTarget) {
       continue;
     }
     Expr right = parseSimple();
-    if (right.loc == Loc::ArrayLit || left.loc == Loc::ArrayLit)
-      failAt(where, "Operator not applicable to this operand type");
     left = compare(op, std::move(left), std::move(right), allowCmp, where);
     allowCmp = false;
   }
@@ -833,7 +951,8 @@ Expr Compiler::parseSimple(std::uint16_t appendTarget) {
       SourcePos w = tok_.where;
       advance();
       Expr part = parseTerm();
-      if (!part.type->isString() && !part.type->isChar()) failAt(w, incompatible(T().string, part.type));
+      if (!part.type->isString() && !part.type->isChar())
+        failAt(w, incompatible(T().string, part.type));
       part = coerce(std::move(part), T().string, w);
       if (part.loc != Loc::Const) toReg(part);
       parts.push_back(std::move(part));
@@ -914,8 +1033,25 @@ Expr Compiler::parseSetLiteral() {
   return lit;
 }
 
+namespace {
+// Bounds the recursion of the parser, so no text can exhaust the machine stack.
+class DepthGuard {
+public:
+  DepthGuard(int& depth, const std::function<void()>& onTooDeep) : depth_(depth) {
+    if (++depth_ > 400) onTooDeep();
+  }
+  ~DepthGuard() { --depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+  int& depth_;
+};
+} // namespace
+
 Expr Compiler::parseFactor() {
   SourcePos where = tok_.where;
+  DepthGuard guard(depth_, [&] { fail("Expression or statement is too deeply nested"); });
   switch (tok_.kind) {
   case Tok::IntLit: {
     std::int64_t v = tok_.intValue;
@@ -1030,7 +1166,8 @@ Expr Compiler::parseFactor() {
   case SymKind::Routine:
   case SymKind::Host:
   case SymKind::Builtin: {
-    Expr e = s->kind == SymKind::Builtin ? parseBuiltin(s, where, false) : parseCall(s, where, false);
+    Expr e =
+        s->kind == SymKind::Builtin ? parseBuiltin(s, where, false) : parseCall(s, where, false);
     if (e.loc == Loc::Void) failAt(where, "Procedure '" + s->name + "' has no result");
     return e;
   }

@@ -4,7 +4,9 @@
 namespace vandrel::script {
 
 namespace {
-const TypeTable& T() { return builtinTypes(); }
+const TypeTable& T() {
+  return builtinTypes();
+}
 
 Op storeOp(SlotKind k, Op plain, Op shared, Op value) {
   return k == SlotKind::Plain ? plain : k == SlotKind::Shared ? shared : value;
@@ -206,7 +208,8 @@ void Compiler::store(Place& p, Expr value, SourcePos where) {
   case Place::Kind::Elem: {
     std::uint16_t r = toReg(value);
     if (p.indexImm)
-      emit(storeOp(k, Op::SetEK, Op::SetEKS, Op::SetEKV), p.reg, static_cast<std::uint16_t>(p.imm), r);
+      emit(storeOp(k, Op::SetEK, Op::SetEKS, Op::SetEKV), p.reg, static_cast<std::uint16_t>(p.imm),
+           r);
     else
       emit(storeOp(k, Op::SetE, Op::SetES, Op::SetEV), p.reg, p.index, r);
     break;
@@ -288,26 +291,58 @@ void Compiler::parseStatement() {
   case Tok::KwExcept:
   case Tok::KwFinally:
   case Tok::KwElse:
+  case Tok::End: // the caller says what was expected instead
     return;
   default:
     break;
   }
   markStatement(where);
+  if (++depth_ > 400) fail("Expression or statement is too deeply nested");
+  struct Leave {
+    int& d;
+    ~Leave() { --d; }
+  } leave{depth_};
   switch (tok_.kind) {
-  case Tok::KwBegin: parseBlock(); break;
-  case Tok::KwIf: parseIf(); break;
-  case Tok::KwWhile: parseWhile(); break;
-  case Tok::KwRepeat: parseRepeat(); break;
-  case Tok::KwFor: parseFor(); break;
-  case Tok::KwCase: parseCase(); break;
-  case Tok::KwTry: parseTry(); break;
-  case Tok::KwRaise: parseRaise(); break;
-  case Tok::KwExit: parseExit(); break;
-  case Tok::KwBreak: parseBreakContinue(true); break;
-  case Tok::KwContinue: parseBreakContinue(false); break;
-  case Tok::Ident: parseIdentStatement(); break;
-  case Tok::KwWith: fail("WITH statements are not supported");
-  case Tok::End: fail("Unexpected end of file");
+  case Tok::KwBegin:
+    parseBlock();
+    break;
+  case Tok::KwIf:
+    parseIf();
+    break;
+  case Tok::KwWhile:
+    parseWhile();
+    break;
+  case Tok::KwRepeat:
+    parseRepeat();
+    break;
+  case Tok::KwFor:
+    parseFor();
+    break;
+  case Tok::KwCase:
+    parseCase();
+    break;
+  case Tok::KwTry:
+    parseTry();
+    break;
+  case Tok::KwRaise:
+    parseRaise();
+    break;
+  case Tok::KwExit:
+    parseExit();
+    break;
+  case Tok::KwBreak:
+    parseBreakContinue(true);
+    break;
+  case Tok::KwContinue:
+    parseBreakContinue(false);
+    break;
+  case Tok::Ident:
+    parseIdentStatement();
+    break;
+  case Tok::KwWith:
+    fail("WITH statements are not supported");
+  case Tok::End:
+    fail("Unexpected end of file");
   default:
     fail("Statement expected but " + std::string(tokenText(tok_.kind)) + " found");
   }
@@ -369,19 +404,47 @@ void Compiler::parseWhile() {
     }
     Ins j = fn().code[condTo - 1];
     switch (j.op) {
-    case Op::JF: j.op = Op::JT; break;
-    case Op::JEq: j.op = Op::JNe; break;
-    case Op::JNe: j.op = Op::JEq; break;
-    case Op::JLt: j.op = Op::JLe; std::swap(j.a, j.b); break;
-    case Op::JLe: j.op = Op::JLt; std::swap(j.a, j.b); break;
-    case Op::JEqK: j.op = Op::JNeK; break;
-    case Op::JNeK: j.op = Op::JEqK; break;
-    case Op::JLtK: j.op = Op::JGeK; break;
-    case Op::JLeK: j.op = Op::JGtK; break;
-    case Op::JGtK: j.op = Op::JLeK; break;
-    case Op::JGeK: j.op = Op::JLtK; break;
-    case Op::Jmp: copyable = false; break;
-    default: copyable = false; break;
+    case Op::JF:
+      j.op = Op::JT;
+      break;
+    case Op::JEq:
+      j.op = Op::JNe;
+      break;
+    case Op::JNe:
+      j.op = Op::JEq;
+      break;
+    case Op::JLt:
+      j.op = Op::JLe;
+      std::swap(j.a, j.b);
+      break;
+    case Op::JLe:
+      j.op = Op::JLt;
+      std::swap(j.a, j.b);
+      break;
+    case Op::JEqK:
+      j.op = Op::JNeK;
+      break;
+    case Op::JNeK:
+      j.op = Op::JEqK;
+      break;
+    case Op::JLtK:
+      j.op = Op::JGeK;
+      break;
+    case Op::JLeK:
+      j.op = Op::JGtK;
+      break;
+    case Op::JGtK:
+      j.op = Op::JLeK;
+      break;
+    case Op::JGeK:
+      j.op = Op::JLtK;
+      break;
+    case Op::Jmp:
+      copyable = false;
+      break;
+    default:
+      copyable = false;
+      break;
     }
     if (copyable) {
       j.d = body;
@@ -499,8 +562,10 @@ void Compiler::parseCase() {
         Expr b = coerce(parseConstExpr(), st, w);
         Expr lo = a, hi = b;
         if (lo.i >= INT16_MIN && hi.i <= INT16_MAX) {
-          int skip = emit(Op::JLtK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(lo.i)), 0, -1);
-          hits.push_back(emit(Op::JLeK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(hi.i)), 0, -1));
+          int skip =
+              emit(Op::JLtK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(lo.i)), 0, -1);
+          hits.push_back(emit(Op::JLeK, r,
+                              static_cast<std::uint16_t>(static_cast<std::int16_t>(hi.i)), 0, -1));
           label();
           patch(skip, here());
         } else {
@@ -516,7 +581,8 @@ void Compiler::parseCase() {
         emit(Op::EqS, t, r, ra);
         hits.push_back(emit(Op::JT, t, 0, 0, -1));
       } else if (a.i >= INT16_MIN && a.i <= INT16_MAX) {
-        hits.push_back(emit(Op::JEqK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(a.i)), 0, -1));
+        hits.push_back(
+            emit(Op::JEqK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(a.i)), 0, -1));
       } else {
         std::uint16_t ra = toReg(a);
         hits.push_back(emit(Op::JEq, r, ra, 0, -1));
@@ -552,7 +618,8 @@ void Compiler::parseTry() {
     // simply go on to their next step
     TryInfo info = std::move(fs_->tries.back());
     fs_->tries.pop_back();
-    for (int j : info.toFinally) patch(j, j + 1);
+    for (int j : info.toFinally)
+      patch(j, j + 1);
     emit(Op::EndTry);
     int jend = emit(Op::Jmp, 0, 0, 0, -1);
     label();
@@ -640,7 +707,8 @@ void Compiler::parseExit() {
 void Compiler::parseBreakContinue(bool isBreak) {
   SourcePos where = tok_.where;
   advance();
-  if (fs_->loops.empty()) failAt(where, isBreak ? "BREAK outside of a loop" : "CONTINUE outside of a loop");
+  if (fs_->loops.empty())
+    failAt(where, isBreak ? "BREAK outside of a loop" : "CONTINUE outside of a loop");
   LoopInfo& loop = fs_->loops.back();
   emitJumpOut(loop.tryDepth, isBreak ? loop.breaks : loop.continues);
 }

@@ -9,7 +9,8 @@ namespace vandrel::script {
 
 std::optional<std::int64_t> parseInteger(std::string_view t, std::int64_t lo, std::int64_t hi) {
   std::size_t i = 0;
-  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
+    ++i;
   bool negative = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
   int base = 10;
@@ -25,10 +26,14 @@ std::optional<std::int64_t> parseInteger(std::string_view t, std::int64_t lo, st
   for (; i < t.size(); ++i) {
     char c = t[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
     v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
     if (v > (std::uint64_t(1) << 63)) return std::nullopt;
   }
@@ -48,7 +53,8 @@ std::optional<std::int64_t> parseInteger(std::string_view t, std::int64_t lo, st
 
 std::optional<double> parseReal(std::string_view t) {
   std::size_t i = 0;
-  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
+    ++i;
   std::string s(t.substr(i));
   if (s.empty()) return std::nullopt;
   for (char c : s)
@@ -73,16 +79,21 @@ std::string formatReal(double v) {
   std::string ex = s.substr(e + 1);
   bool neg = !ex.empty() && ex[0] == '-';
   if (!ex.empty() && (ex[0] == '+' || ex[0] == '-')) ex.erase(0, 1);
-  while (ex.size() > 1 && ex[0] == '0') ex.erase(0, 1);
+  while (ex.size() > 1 && ex[0] == '0')
+    ex.erase(0, 1);
   return mant + "E" + (neg ? "-" : "") + ex;
 }
 
 std::string invalidInteger(std::string_view text) {
-  return "\"" + std::string(text) + "\" is an invalid integer";
+  std::string r = "\"";
+  r.append(text).append("\" is an invalid integer");
+  return r;
 }
 
 std::string invalidReal(std::string_view text) {
-  return "\"" + std::string(text) + "\" is an invalid float";
+  std::string r = "\"";
+  r.append(text).append("\" is an invalid float");
+  return r;
 }
 
 } // namespace vandrel::script

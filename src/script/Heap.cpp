@@ -1,7 +1,7 @@
 #include "script/Heap.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -10,7 +10,9 @@ namespace vandrel::script {
 namespace {
 constexpr std::size_t kMaxString = std::size_t(1) << 30;
 
-std::size_t stringBytes(std::size_t capacity) { return sizeof(StrObj) + capacity + 1; }
+std::size_t stringBytes(std::size_t capacity) {
+  return sizeof(StrObj) + capacity + 1;
+}
 } // namespace
 
 void Heap::charge(std::size_t bytes) {
@@ -127,7 +129,8 @@ Block* Heap::newDynArray(const TypeInfo* type, std::size_t count) {
   b->type = type;
   link(b);
   if (type->elemKind == SlotKind::Value)
-    for (std::size_t k = 0; k < count; ++k) b->slots[k].p = newValue(type->elemType);
+    for (std::size_t k = 0; k < count; ++k)
+      b->slots[k].p = newValue(type->elemType);
   return b;
 }
 
@@ -135,7 +138,8 @@ void Heap::resize(Block* b, std::size_t count) {
   if (count > (std::size_t(1) << 28)) throw OutOfScriptMemory{};
   const TypeInfo* type = b->type;
   if (count < b->count) {
-    for (std::size_t k = count; k < b->count; ++k) releaseSlot(type->elemKind, b->slots[k]);
+    for (std::size_t k = count; k < b->count; ++k)
+      releaseSlot(type->elemKind, b->slots[k]);
     b->count = static_cast<std::uint32_t>(count);
     return;
   }
@@ -152,10 +156,12 @@ void Heap::resize(Block* b, std::size_t count) {
     b->capacity = static_cast<std::uint32_t>(cap);
   }
   std::size_t old = b->count;
-  for (std::size_t k = old; k < count; ++k) b->slots[k].i = 0;
+  for (std::size_t k = old; k < count; ++k)
+    b->slots[k].i = 0;
   b->count = static_cast<std::uint32_t>(count);
   if (type->elemKind == SlotKind::Value)
-    for (std::size_t k = old; k < count; ++k) b->slots[k].p = newValue(type->elemType);
+    for (std::size_t k = old; k < count; ++k)
+      b->slots[k].p = newValue(type->elemType);
 }
 
 Block* Heap::cloneValue(Block* src) {
@@ -203,8 +209,7 @@ void Heap::destroy(Obj* first) {
     const TypeInfo* type = b->type;
     for (std::uint32_t k = 0; k < b->count; ++k) {
       Obj* child = b->slots[k].p;
-      if (type->kindOf(k) != SlotKind::Plain && child && --child->refs == 0)
-        work.push_back(child);
+      if (type->kindOf(k) != SlotKind::Plain && child && --child->refs == 0) work.push_back(child);
     }
     used_ -= sizeof(Block) + std::size_t(b->capacity) * sizeof(Slot);
     std::free(b->slots);

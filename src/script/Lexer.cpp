@@ -7,11 +7,21 @@ namespace vandrel::script {
 
 namespace {
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f'); }
-int hexValue(char c) { return isDigit(c) ? c - '0' : lower(c) - 'a' + 10; }
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+bool isIdentStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+  return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f');
+}
+int hexValue(char c) {
+  return isDigit(c) ? c - '0' : lower(c) - 'a' + 10;
+}
 
 struct Keyword {
   std::string_view text;
@@ -19,22 +29,51 @@ struct Keyword {
 };
 
 constexpr Keyword kKeywords[] = {
-    {"and", Tok::KwAnd},         {"array", Tok::KwArray},       {"begin", Tok::KwBegin},
-    {"case", Tok::KwCase},       {"const", Tok::KwConst},       {"div", Tok::KwDiv},
-    {"do", Tok::KwDo},           {"downto", Tok::KwDownto},     {"else", Tok::KwElse},
-    {"end", Tok::KwEnd},         {"except", Tok::KwExcept},     {"exit", Tok::KwExit},
-    {"finally", Tok::KwFinally}, {"for", Tok::KwFor},           {"forward", Tok::KwForward},
-    {"function", Tok::KwFunction}, {"if", Tok::KwIf},           {"in", Tok::KwIn},
-    {"mod", Tok::KwMod},         {"not", Tok::KwNot},           {"of", Tok::KwOf},
-    {"or", Tok::KwOr},           {"procedure", Tok::KwProcedure}, {"program", Tok::KwProgram},
-    {"raise", Tok::KwRaise},     {"record", Tok::KwRecord},     {"repeat", Tok::KwRepeat},
-    {"set", Tok::KwSet},         {"shl", Tok::KwShl},           {"shr", Tok::KwShr},
-    {"then", Tok::KwThen},       {"to", Tok::KwTo},             {"try", Tok::KwTry},
-    {"type", Tok::KwType},       {"until", Tok::KwUntil},       {"var", Tok::KwVar},
-    {"while", Tok::KwWhile},     {"xor", Tok::KwXor},           {"break", Tok::KwBreak},
-    {"continue", Tok::KwContinue}, {"nil", Tok::KwNil},
-    {"uses", Tok::KwUses},       {"with", Tok::KwWith},
-    {"string", Tok::KwString},   {"packed", Tok::KwPacked},
+    {"and", Tok::KwAnd},
+    {"array", Tok::KwArray},
+    {"begin", Tok::KwBegin},
+    {"case", Tok::KwCase},
+    {"const", Tok::KwConst},
+    {"div", Tok::KwDiv},
+    {"do", Tok::KwDo},
+    {"downto", Tok::KwDownto},
+    {"else", Tok::KwElse},
+    {"end", Tok::KwEnd},
+    {"except", Tok::KwExcept},
+    {"exit", Tok::KwExit},
+    {"finally", Tok::KwFinally},
+    {"for", Tok::KwFor},
+    {"forward", Tok::KwForward},
+    {"function", Tok::KwFunction},
+    {"if", Tok::KwIf},
+    {"in", Tok::KwIn},
+    {"mod", Tok::KwMod},
+    {"not", Tok::KwNot},
+    {"of", Tok::KwOf},
+    {"or", Tok::KwOr},
+    {"procedure", Tok::KwProcedure},
+    {"program", Tok::KwProgram},
+    {"raise", Tok::KwRaise},
+    {"record", Tok::KwRecord},
+    {"repeat", Tok::KwRepeat},
+    {"set", Tok::KwSet},
+    {"shl", Tok::KwShl},
+    {"shr", Tok::KwShr},
+    {"then", Tok::KwThen},
+    {"to", Tok::KwTo},
+    {"try", Tok::KwTry},
+    {"type", Tok::KwType},
+    {"until", Tok::KwUntil},
+    {"var", Tok::KwVar},
+    {"while", Tok::KwWhile},
+    {"xor", Tok::KwXor},
+    {"break", Tok::KwBreak},
+    {"continue", Tok::KwContinue},
+    {"nil", Tok::KwNil},
+    {"uses", Tok::KwUses},
+    {"with", Tok::KwWith},
+    {"string", Tok::KwString},
+    {"packed", Tok::KwPacked},
 };
 
 // Keywords by length and first letter, so most identifiers are rejected at once.
@@ -80,33 +119,60 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 const char* tokenText(Tok t) {
   switch (t) {
-  case Tok::End: return "end of file";
-  case Tok::Ident: return "identifier";
-  case Tok::IntLit: return "number";
-  case Tok::RealLit: return "number";
-  case Tok::StrLit: return "string";
-  case Tok::Plus: return "'+'";
-  case Tok::Minus: return "'-'";
-  case Tok::Star: return "'*'";
-  case Tok::Slash: return "'/'";
-  case Tok::Eq: return "'='";
-  case Tok::Ne: return "'<>'";
-  case Tok::Lt: return "'<'";
-  case Tok::Le: return "'<='";
-  case Tok::Gt: return "'>'";
-  case Tok::Ge: return "'>='";
-  case Tok::Assign: return "':='";
-  case Tok::Colon: return "':'";
-  case Tok::Semi: return "';'";
-  case Tok::Comma: return "','";
-  case Tok::Dot: return "'.'";
-  case Tok::DotDot: return "'..'";
-  case Tok::LParen: return "'('";
-  case Tok::RParen: return "')'";
-  case Tok::LBrack: return "'['";
-  case Tok::RBrack: return "']'";
-  case Tok::Caret: return "'^'";
-  case Tok::At: return "'@'";
+  case Tok::End:
+    return "end of file";
+  case Tok::Ident:
+    return "identifier";
+  case Tok::IntLit:
+    return "number";
+  case Tok::RealLit:
+    return "number";
+  case Tok::StrLit:
+    return "string";
+  case Tok::Plus:
+    return "'+'";
+  case Tok::Minus:
+    return "'-'";
+  case Tok::Star:
+    return "'*'";
+  case Tok::Slash:
+    return "'/'";
+  case Tok::Eq:
+    return "'='";
+  case Tok::Ne:
+    return "'<>'";
+  case Tok::Lt:
+    return "'<'";
+  case Tok::Le:
+    return "'<='";
+  case Tok::Gt:
+    return "'>'";
+  case Tok::Ge:
+    return "'>='";
+  case Tok::Assign:
+    return "':='";
+  case Tok::Colon:
+    return "':'";
+  case Tok::Semi:
+    return "';'";
+  case Tok::Comma:
+    return "','";
+  case Tok::Dot:
+    return "'.'";
+  case Tok::DotDot:
+    return "'..'";
+  case Tok::LParen:
+    return "'('";
+  case Tok::RParen:
+    return "')'";
+  case Tok::LBrack:
+    return "'['";
+  case Tok::RBrack:
+    return "']'";
+  case Tok::Caret:
+    return "'^'";
+  case Tok::At:
+    return "'@'";
   default:
     break;
   }
@@ -132,7 +198,8 @@ void Lexer::skipSpaceAndComments() {
     if (i_ >= src_.size()) return;
     char c = src_[i_];
     if (c == '/' && i_ + 1 < src_.size() && src_[i_ + 1] == '/') {
-      while (i_ < src_.size() && src_[i_] != '\n') ++i_;
+      while (i_ < src_.size() && src_[i_] != '\n')
+        ++i_;
       continue;
     }
     if (c == '{' || (c == '(' && i_ + 1 < src_.size() && src_[i_ + 1] == '*')) {
@@ -178,12 +245,14 @@ void Lexer::readNumber(Token& out) {
     out.text = src_.substr(start, i_ - start);
     return;
   }
-  while (i_ < src_.size() && isDigit(src_[i_])) ++i_;
+  while (i_ < src_.size() && isDigit(src_[i_]))
+    ++i_;
   bool real = false;
   if (i_ + 1 < src_.size() && src_[i_] == '.' && isDigit(src_[i_ + 1])) {
     real = true;
     ++i_;
-    while (i_ < src_.size() && isDigit(src_[i_])) ++i_;
+    while (i_ < src_.size() && isDigit(src_[i_]))
+      ++i_;
   }
   if (i_ < src_.size() && lower(src_[i_]) == 'e') {
     std::size_t j = i_ + 1;
@@ -191,7 +260,8 @@ void Lexer::readNumber(Token& out) {
     if (j < src_.size() && isDigit(src_[j])) {
       real = true;
       i_ = j;
-      while (i_ < src_.size() && isDigit(src_[i_])) ++i_;
+      while (i_ < src_.size() && isDigit(src_[i_]))
+        ++i_;
     }
   }
   out.text = src_.substr(start, i_ - start);
@@ -242,13 +312,15 @@ void Lexer::readString(Token& out) {
       std::int64_t code = 0;
       if (i_ < src_.size() && src_[i_] == '$') {
         ++i_;
-        if (i_ >= src_.size() || !isHex(src_[i_])) throw LexError{out.where, "Invalid character code"};
+        if (i_ >= src_.size() || !isHex(src_[i_]))
+          throw LexError{out.where, "Invalid character code"};
         while (i_ < src_.size() && isHex(src_[i_])) {
           code = code * 16 + hexValue(src_[i_++]);
           if (code > 255) throw LexError{out.where, "Invalid character code"};
         }
       } else {
-        if (i_ >= src_.size() || !isDigit(src_[i_])) throw LexError{out.where, "Invalid character code"};
+        if (i_ >= src_.size() || !isDigit(src_[i_]))
+          throw LexError{out.where, "Invalid character code"};
         while (i_ < src_.size() && isDigit(src_[i_])) {
           code = code * 10 + (src_[i_++] - '0');
           if (code > 255) throw LexError{out.where, "Invalid character code"};
@@ -274,7 +346,8 @@ void Lexer::next(Token& out) {
   char c = src_[i_];
   if (isIdentStart(c)) {
     std::size_t start = i_;
-    while (i_ < src_.size() && (isIdentStart(src_[i_]) || isDigit(src_[i_]))) ++i_;
+    while (i_ < src_.size() && (isIdentStart(src_[i_]) || isDigit(src_[i_])))
+      ++i_;
     out.text = src_.substr(start, i_ - start);
     out.kind = keywordOf(out.text);
     return;
@@ -291,41 +364,84 @@ void Lexer::next(Token& out) {
   char n = i_ + 1 < src_.size() ? src_[i_ + 1] : 0;
   ++i_;
   switch (c) {
-  case '+': out.kind = Tok::Plus; break;
-  case '-': out.kind = Tok::Minus; break;
-  case '*': out.kind = Tok::Star; break;
-  case '/': out.kind = Tok::Slash; break;
-  case '=': out.kind = Tok::Eq; break;
+  case '+':
+    out.kind = Tok::Plus;
+    break;
+  case '-':
+    out.kind = Tok::Minus;
+    break;
+  case '*':
+    out.kind = Tok::Star;
+    break;
+  case '/':
+    out.kind = Tok::Slash;
+    break;
+  case '=':
+    out.kind = Tok::Eq;
+    break;
   case '<':
-    if (n == '>') { out.kind = Tok::Ne; ++i_; }
-    else if (n == '=') { out.kind = Tok::Le; ++i_; }
-    else out.kind = Tok::Lt;
+    if (n == '>') {
+      out.kind = Tok::Ne;
+      ++i_;
+    } else if (n == '=') {
+      out.kind = Tok::Le;
+      ++i_;
+    } else
+      out.kind = Tok::Lt;
     break;
   case '>':
-    if (n == '=') { out.kind = Tok::Ge; ++i_; }
-    else out.kind = Tok::Gt;
+    if (n == '=') {
+      out.kind = Tok::Ge;
+      ++i_;
+    } else
+      out.kind = Tok::Gt;
     break;
   case ':':
-    if (n == '=') { out.kind = Tok::Assign; ++i_; }
-    else out.kind = Tok::Colon;
+    if (n == '=') {
+      out.kind = Tok::Assign;
+      ++i_;
+    } else
+      out.kind = Tok::Colon;
     break;
-  case ';': out.kind = Tok::Semi; break;
-  case ',': out.kind = Tok::Comma; break;
+  case ';':
+    out.kind = Tok::Semi;
+    break;
+  case ',':
+    out.kind = Tok::Comma;
+    break;
   case '.':
-    if (n == '.') { out.kind = Tok::DotDot; ++i_; }
-    else out.kind = Tok::Dot;
+    if (n == '.') {
+      out.kind = Tok::DotDot;
+      ++i_;
+    } else
+      out.kind = Tok::Dot;
     break;
-  case '(': out.kind = Tok::LParen; break;
-  case ')': out.kind = Tok::RParen; break;
-  case '[': out.kind = Tok::LBrack; break;
-  case ']': out.kind = Tok::RBrack; break;
-  case '^': out.kind = Tok::Caret; break;
-  case '@': out.kind = Tok::At; break;
+  case '(':
+    out.kind = Tok::LParen;
+    break;
+  case ')':
+    out.kind = Tok::RParen;
+    break;
+  case '[':
+    out.kind = Tok::LBrack;
+    break;
+  case ']':
+    out.kind = Tok::RBrack;
+    break;
+  case '^':
+    out.kind = Tok::Caret;
+    break;
+  case '@':
+    out.kind = Tok::At;
+    break;
   default: {
-    std::string shown = (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127)
-                            ? std::string(1, c)
-                            : "#" + std::to_string(static_cast<unsigned char>(c));
-    throw LexError{out.where, "Invalid character '" + shown + "'"};
+    std::string message = "Invalid character '";
+    if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127)
+      message.push_back(c);
+    else
+      message.append("#").append(std::to_string(static_cast<unsigned char>(c)));
+    message.push_back('\'');
+    throw LexError{out.where, std::move(message)};
   }
   }
   out.text = src_.substr(start, i_ - start);

@@ -13,14 +13,74 @@ enum class Tok : std::uint8_t {
   RealLit,
   StrLit, // also character codes (#13) and their concatenations
   // punctuation
-  Plus, Minus, Star, Slash, Eq, Ne, Lt, Le, Gt, Ge, Assign, Colon, Semi, Comma, Dot, DotDot,
-  LParen, RParen, LBrack, RBrack, Caret, At,
+  Plus,
+  Minus,
+  Star,
+  Slash,
+  Eq,
+  Ne,
+  Lt,
+  Le,
+  Gt,
+  Ge,
+  Assign,
+  Colon,
+  Semi,
+  Comma,
+  Dot,
+  DotDot,
+  LParen,
+  RParen,
+  LBrack,
+  RBrack,
+  Caret,
+  At,
   // keywords
-  KwAnd, KwArray, KwBegin, KwCase, KwConst, KwDiv, KwDo, KwDownto, KwElse, KwEnd, KwExcept,
-  KwExit, KwFinally, KwFor, KwForward, KwFunction, KwIf, KwIn, KwMod, KwNot, KwOf, KwOr,
-  KwProcedure, KwProgram, KwRaise, KwRecord, KwRepeat, KwSet, KwShl, KwShr, KwThen, KwTo,
-  KwTry, KwType, KwUntil, KwVar, KwWhile, KwXor, KwBreak, KwContinue, KwNil, KwUses,
-  KwWith, KwString, KwPacked,
+  KwAnd,
+  KwArray,
+  KwBegin,
+  KwCase,
+  KwConst,
+  KwDiv,
+  KwDo,
+  KwDownto,
+  KwElse,
+  KwEnd,
+  KwExcept,
+  KwExit,
+  KwFinally,
+  KwFor,
+  KwForward,
+  KwFunction,
+  KwIf,
+  KwIn,
+  KwMod,
+  KwNot,
+  KwOf,
+  KwOr,
+  KwProcedure,
+  KwProgram,
+  KwRaise,
+  KwRecord,
+  KwRepeat,
+  KwSet,
+  KwShl,
+  KwShr,
+  KwThen,
+  KwTo,
+  KwTry,
+  KwType,
+  KwUntil,
+  KwVar,
+  KwWhile,
+  KwXor,
+  KwBreak,
+  KwContinue,
+  KwNil,
+  KwUses,
+  KwWith,
+  KwString,
+  KwPacked,
 };
 
 const char* tokenText(Tok t);
@@ -50,8 +110,9 @@ public:
   explicit Lexer(std::string_view source) : src_(source) {}
   // Reads the next token; throws LexError on a malformed one.
   void next(Token& out);
-  SourcePos here() const { return {line_, static_cast<std::uint32_t>(i_ - lineStart_ + 1),
-                                   static_cast<std::uint32_t>(i_)}; }
+  SourcePos here() const {
+    return {line_, static_cast<std::uint32_t>(i_ - lineStart_ + 1), static_cast<std::uint32_t>(i_)};
+  }
 
 private:
   void skipSpaceAndComments();

@@ -24,7 +24,9 @@ HostParam hostParamOf(const Type* t, const std::string& what) {
 ScriptEngine::ScriptEngine() {
   // Defaults for a standalone engine; the host normally gives its own clock and randomness.
   auto rng = std::make_shared<std::mt19937>(12345u);
-  hooks_.random = [rng](int n) { return n <= 0 ? 0 : static_cast<int>((*rng)() % static_cast<unsigned>(n)); };
+  hooks_.random = [rng](int n) {
+    return n <= 0 ? 0 : static_cast<int>((*rng)() % static_cast<unsigned>(n));
+  };
   hooks_.randomize = [rng]() {
     rng->seed(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   };
@@ -49,7 +51,8 @@ void ScriptEngine::registerHost(std::string_view declaration, HostCallback callb
   h.name = sig.name;
   for (const Param& p : sig.params) {
     if (p.mode == ParamMode::Var)
-      throw std::invalid_argument("Host routine " + sig.name + ": var parameters are not supported");
+      throw std::invalid_argument("Host routine " + sig.name +
+                                  ": var parameters are not supported");
     h.params.push_back(hostParamOf(p.type, sig.name));
   }
   if (sig.result) {

@@ -46,13 +46,13 @@ TypeTable::TypeTable() {
   al->kind = TypeKind::ArrayLiteral;
   al->name = "array constructor";
   arrayLiteral = al;
-  predefined = {{"Integer", integer},   {"LongInt", integer},  {"Cardinal", cardinal},
-                {"LongWord", cardinal}, {"DWord", cardinal},   {"Int64", int64},
-                {"Byte", byte},         {"Word", word},        {"ShortInt", shortint},
-                {"SmallInt", smallint}, {"Boolean", boolean},  {"Char", character},
-                {"AnsiChar", character}, {"Double", real},     {"Extended", real},
-                {"Single", real},       {"Real", real},        {"Currency", real},
-                {"String", string},     {"AnsiString", string}};
+  predefined = {{"Integer", integer},    {"LongInt", integer},  {"Cardinal", cardinal},
+                {"LongWord", cardinal},  {"DWord", cardinal},   {"Int64", int64},
+                {"Byte", byte},          {"Word", word},        {"ShortInt", shortint},
+                {"SmallInt", smallint},  {"Boolean", boolean},  {"Char", character},
+                {"AnsiChar", character}, {"Double", real},      {"Extended", real},
+                {"Single", real},        {"Real", real},        {"Currency", real},
+                {"String", string},      {"AnsiString", string}};
 }
 
 std::string typeName(const Type* t) {
@@ -80,8 +80,8 @@ bool sameType(const Type* a, const Type* b) {
   if (a->kind != b->kind) return false;
   switch (a->kind) {
   case TypeKind::Ordinal:
-    return a->family == b->family && a->width == b->width && a->lo == b->lo &&
-           a->hi == b->hi && a->enumBase == b->enumBase;
+    return a->family == b->family && a->width == b->width && a->lo == b->lo && a->hi == b->hi &&
+           a->enumBase == b->enumBase;
   case TypeKind::Real:
   case TypeKind::String:
     return true;

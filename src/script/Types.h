@@ -97,8 +97,8 @@ public:
   const Type* real;
   const Type* string;
   const Type* voidType;
-  const Type* byteArray;     // open array of byte
-  const Type* arrayLiteral;  // untyped array constructor
+  const Type* byteArray;    // open array of byte
+  const Type* arrayLiteral; // untyped array constructor
 
   struct Named {
     const char* name;

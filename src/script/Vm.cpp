@@ -46,7 +46,8 @@ std::uint32_t Function::positionAt(std::uint32_t pc) const {
 }
 
 Program::~Program() {
-  for (StrObj* s : strings) std::free(s);
+  for (StrObj* s : strings)
+    std::free(s);
 }
 
 Vm::Vm(const Program& program, const EngineHooks& hooks, const Limits& limits)
@@ -54,9 +55,13 @@ Vm::Vm(const Program& program, const EngineHooks& hooks, const Limits& limits)
   heap_.setLimit(limits.memoryBytes);
 }
 
-Vm::~Vm() { std::free(stack_); }
+Vm::~Vm() {
+  std::free(stack_);
+}
 
-void Vm::fault(std::string text, bool fatal) { throw ScriptFault{std::move(text), fatal}; }
+void Vm::fault(std::string text, bool fatal) {
+  throw ScriptFault{std::move(text), fatal};
+}
 
 void Vm::indexError(std::int64_t index) {
   fault("Index out of range (" + std::to_string(index) + ")");
@@ -101,14 +106,14 @@ std::optional<RuntimeError> Vm::run() {
   return std::move(error_);
 }
 
-#define VM_JUMP(target)                                                                        \
-  do {                                                                                         \
-    const Ins* to_ = code + (target);                                                          \
-    if (to_ <= ip) {                                                                           \
-      budget -= (ip - to_);                                                                    \
-      if (budget < 0) fault("Script ran too long (instruction limit reached)", true);         \
-    }                                                                                          \
-    ip = to_;                                                                                  \
+#define VM_JUMP(target)                                                                            \
+  do {                                                                                             \
+    const Ins* to_ = code + (target);                                                              \
+    if (to_ <= ip) {                                                                               \
+      budget -= (ip - to_);                                                                        \
+      if (budget < 0) fault("Script ran too long (instruction limit reached)", true);              \
+    }                                                                                              \
+    ip = to_;                                                                                      \
   } while (0)
 
 bool Vm::execute() {
@@ -127,7 +132,9 @@ bool Vm::execute() {
       for (;;) {
         const Ins& I = *ip++;
         switch (I.op) {
-        case Op::Mov: R[I.a] = R[I.b]; break;
+        case Op::Mov:
+          R[I.a] = R[I.b];
+          break;
         case Op::MovS: {
           Obj* o = R[I.b].p;
           heap.retain(o);
@@ -141,8 +148,12 @@ bool Vm::execute() {
           R[I.a].p = c;
           break;
         }
-        case Op::LoadI: R[I.a].i = I.d; break;
-        case Op::LoadK: R[I.a] = K[I.d]; break;
+        case Op::LoadI:
+          R[I.a].i = I.d;
+          break;
+        case Op::LoadK:
+          R[I.a] = K[I.d];
+          break;
         case Op::LoadS: {
           Obj* o = I.d < 0 ? nullptr : S[I.d];
           heap.retain(o);
@@ -150,7 +161,9 @@ bool Vm::execute() {
           R[I.a].p = o;
           break;
         }
-        case Op::GetG: R[I.a] = G[I.d]; break;
+        case Op::GetG:
+          R[I.a] = G[I.d];
+          break;
         case Op::GetGS: {
           Obj* o = G[I.d].p;
           heap.retain(o);
@@ -158,7 +171,9 @@ bool Vm::execute() {
           R[I.a].p = o;
           break;
         }
-        case Op::SetG: G[I.d] = R[I.a]; break;
+        case Op::SetG:
+          G[I.d] = R[I.a];
+          break;
         case Op::SetGS: {
           Obj* o = R[I.a].p;
           heap.retain(o);
@@ -179,8 +194,12 @@ bool Vm::execute() {
           break;
         }
         // ---- integers
-        case Op::Add: R[I.a].i = wrap32(R[I.b].i + R[I.c].i); break;
-        case Op::Sub: R[I.a].i = wrap32(R[I.b].i - R[I.c].i); break;
+        case Op::Add:
+          R[I.a].i = wrap32(R[I.b].i + R[I.c].i);
+          break;
+        case Op::Sub:
+          R[I.a].i = wrap32(R[I.b].i - R[I.c].i);
+          break;
         case Op::Mul:
           R[I.a].i = static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i) *
                                                static_cast<std::uint32_t>(R[I.c].i));
@@ -198,22 +217,32 @@ bool Vm::execute() {
           break;
         }
         case Op::Shl:
-          R[I.a].i = static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i)
-                                               << (R[I.c].i & 31));
+          R[I.a].i =
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i) << (R[I.c].i & 31));
           break;
         case Op::Shr:
-          R[I.a].i = static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i) >>
-                                               (R[I.c].i & 31));
+          R[I.a].i =
+              static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i) >> (R[I.c].i & 31));
           break;
-        case Op::Neg: R[I.a].i = wrap32(-R[I.b].i); break;
-        case Op::AddK: R[I.a].i = wrap32(R[I.b].i + I.d); break;
+        case Op::Neg:
+          R[I.a].i = wrap32(-R[I.b].i);
+          break;
+        case Op::AddK:
+          R[I.a].i = wrap32(R[I.b].i + I.d);
+          break;
         case Op::MulK:
           R[I.a].i = static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i) *
                                                static_cast<std::uint32_t>(I.d));
           break;
-        case Op::AndK: R[I.a].i = R[I.b].i & I.d; break;
-        case Op::OrK: R[I.a].i = R[I.b].i | I.d; break;
-        case Op::XorK: R[I.a].i = R[I.b].i ^ I.d; break;
+        case Op::AndK:
+          R[I.a].i = R[I.b].i & I.d;
+          break;
+        case Op::OrK:
+          R[I.a].i = R[I.b].i | I.d;
+          break;
+        case Op::XorK:
+          R[I.a].i = R[I.b].i ^ I.d;
+          break;
         case Op::ShlK:
           R[I.a].i = static_cast<std::int32_t>(static_cast<std::uint32_t>(R[I.b].i) << (I.d & 31));
           break;
@@ -245,54 +274,116 @@ bool Vm::execute() {
           break;
         }
         case Op::ShlL:
-          R[I.a].i = static_cast<std::int64_t>(static_cast<std::uint64_t>(R[I.b].i)
-                                               << (R[I.c].i & 63));
+          R[I.a].i =
+              static_cast<std::int64_t>(static_cast<std::uint64_t>(R[I.b].i) << (R[I.c].i & 63));
           break;
         case Op::ShrL:
-          R[I.a].i = static_cast<std::int64_t>(static_cast<std::uint64_t>(R[I.b].i) >>
-                                               (R[I.c].i & 63));
+          R[I.a].i =
+              static_cast<std::int64_t>(static_cast<std::uint64_t>(R[I.b].i) >> (R[I.c].i & 63));
           break;
         case Op::NegL:
           R[I.a].i = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(R[I.b].i));
           break;
-        case Op::And: R[I.a].i = R[I.b].i & R[I.c].i; break;
-        case Op::Or: R[I.a].i = R[I.b].i | R[I.c].i; break;
-        case Op::Xor: R[I.a].i = R[I.b].i ^ R[I.c].i; break;
-        case Op::Not: R[I.a].i = ~R[I.b].i; break;
-        case Op::AndNot: R[I.a].i = R[I.b].i & ~R[I.c].i; break;
-        case Op::NotB: R[I.a].i = !R[I.b].i; break;
-        case Op::Trunc32: R[I.a].i = wrap32(R[I.b].i); break;
-        case Op::TruncU32: R[I.a].i = static_cast<std::uint32_t>(R[I.b].i); break;
-        case Op::Trunc16: R[I.a].i = static_cast<std::int16_t>(R[I.b].i); break;
-        case Op::TruncU16: R[I.a].i = static_cast<std::uint16_t>(R[I.b].i); break;
-        case Op::Trunc8: R[I.a].i = static_cast<std::int8_t>(R[I.b].i); break;
-        case Op::TruncU8: R[I.a].i = static_cast<std::uint8_t>(R[I.b].i); break;
+        case Op::And:
+          R[I.a].i = R[I.b].i & R[I.c].i;
+          break;
+        case Op::Or:
+          R[I.a].i = R[I.b].i | R[I.c].i;
+          break;
+        case Op::Xor:
+          R[I.a].i = R[I.b].i ^ R[I.c].i;
+          break;
+        case Op::Not:
+          R[I.a].i = ~R[I.b].i;
+          break;
+        case Op::AndNot:
+          R[I.a].i = R[I.b].i & ~R[I.c].i;
+          break;
+        case Op::NotB:
+          R[I.a].i = !R[I.b].i;
+          break;
+        case Op::Trunc32:
+          R[I.a].i = wrap32(R[I.b].i);
+          break;
+        case Op::TruncU32:
+          R[I.a].i = static_cast<std::uint32_t>(R[I.b].i);
+          break;
+        case Op::Trunc16:
+          R[I.a].i = static_cast<std::int16_t>(R[I.b].i);
+          break;
+        case Op::TruncU16:
+          R[I.a].i = static_cast<std::uint16_t>(R[I.b].i);
+          break;
+        case Op::Trunc8:
+          R[I.a].i = static_cast<std::int8_t>(R[I.b].i);
+          break;
+        case Op::TruncU8:
+          R[I.a].i = static_cast<std::uint8_t>(R[I.b].i);
+          break;
         // ---- reals
-        case Op::AddF: R[I.a].d = R[I.b].d + R[I.c].d; break;
-        case Op::SubF: R[I.a].d = R[I.b].d - R[I.c].d; break;
-        case Op::MulF: R[I.a].d = R[I.b].d * R[I.c].d; break;
+        case Op::AddF:
+          R[I.a].d = R[I.b].d + R[I.c].d;
+          break;
+        case Op::SubF:
+          R[I.a].d = R[I.b].d - R[I.c].d;
+          break;
+        case Op::MulF:
+          R[I.a].d = R[I.b].d * R[I.c].d;
+          break;
         case Op::DivF:
           if (R[I.c].d == 0) fault("Division by zero");
           R[I.a].d = R[I.b].d / R[I.c].d;
           break;
-        case Op::NegF: R[I.a].d = -R[I.b].d; break;
-        case Op::IntToF: R[I.a].d = static_cast<double>(R[I.b].i); break;
+        case Op::NegF:
+          R[I.a].d = -R[I.b].d;
+          break;
+        case Op::IntToF:
+          R[I.a].d = static_cast<double>(R[I.b].i);
+          break;
         // ---- comparisons
-        case Op::Eq: R[I.a].i = R[I.b].i == R[I.c].i; break;
-        case Op::Ne: R[I.a].i = R[I.b].i != R[I.c].i; break;
-        case Op::Lt: R[I.a].i = R[I.b].i < R[I.c].i; break;
-        case Op::Le: R[I.a].i = R[I.b].i <= R[I.c].i; break;
-        case Op::EqF: R[I.a].i = R[I.b].d == R[I.c].d; break;
-        case Op::NeF: R[I.a].i = R[I.b].d != R[I.c].d; break;
-        case Op::LtF: R[I.a].i = R[I.b].d < R[I.c].d; break;
-        case Op::LeF: R[I.a].i = R[I.b].d <= R[I.c].d; break;
-        case Op::EqS: R[I.a].i = equalStrings(R[I.b].p, R[I.c].p); break;
-        case Op::NeS: R[I.a].i = !equalStrings(R[I.b].p, R[I.c].p); break;
-        case Op::LtS: R[I.a].i = compareStrings(R[I.b].p, R[I.c].p) < 0; break;
-        case Op::LeS: R[I.a].i = compareStrings(R[I.b].p, R[I.c].p) <= 0; break;
-        case Op::SubsetOf: R[I.a].i = (R[I.b].i & ~R[I.c].i) == 0; break;
+        case Op::Eq:
+          R[I.a].i = R[I.b].i == R[I.c].i;
+          break;
+        case Op::Ne:
+          R[I.a].i = R[I.b].i != R[I.c].i;
+          break;
+        case Op::Lt:
+          R[I.a].i = R[I.b].i < R[I.c].i;
+          break;
+        case Op::Le:
+          R[I.a].i = R[I.b].i <= R[I.c].i;
+          break;
+        case Op::EqF:
+          R[I.a].i = R[I.b].d == R[I.c].d;
+          break;
+        case Op::NeF:
+          R[I.a].i = R[I.b].d != R[I.c].d;
+          break;
+        case Op::LtF:
+          R[I.a].i = R[I.b].d < R[I.c].d;
+          break;
+        case Op::LeF:
+          R[I.a].i = R[I.b].d <= R[I.c].d;
+          break;
+        case Op::EqS:
+          R[I.a].i = equalStrings(R[I.b].p, R[I.c].p);
+          break;
+        case Op::NeS:
+          R[I.a].i = !equalStrings(R[I.b].p, R[I.c].p);
+          break;
+        case Op::LtS:
+          R[I.a].i = compareStrings(R[I.b].p, R[I.c].p) < 0;
+          break;
+        case Op::LeS:
+          R[I.a].i = compareStrings(R[I.b].p, R[I.c].p) <= 0;
+          break;
+        case Op::SubsetOf:
+          R[I.a].i = (R[I.b].i & ~R[I.c].i) == 0;
+          break;
         // ---- jumps
-        case Op::Jmp: VM_JUMP(I.d); break;
+        case Op::Jmp:
+          VM_JUMP(I.d);
+          break;
         case Op::JT:
           if (R[I.a].i) VM_JUMP(I.d);
           break;
@@ -409,7 +500,8 @@ bool Vm::execute() {
           std::int64_t v = R[I.b].i;
           char* end = buf + sizeof buf;
           char* p = end;
-          std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+          std::uint64_t m =
+              v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
           do {
             *--p = static_cast<char>('0' + m % 10);
             m /= 10;
@@ -443,7 +535,9 @@ bool Vm::execute() {
           R[I.a].p = o;
           break;
         }
-        case Op::GetF: R[I.a] = static_cast<Block*>(R[I.b].p)->slots[I.c]; break;
+        case Op::GetF:
+          R[I.a] = static_cast<Block*>(R[I.b].p)->slots[I.c];
+          break;
         case Op::GetFS: {
           Obj* o = static_cast<Block*>(R[I.b].p)->slots[I.c].p;
           heap.retain(o);
@@ -517,7 +611,8 @@ bool Vm::execute() {
             heap.resize(b, 0);
             // copy element by element with the element's own copy rule
             std::uint32_t n = src->count;
-            b->slots = static_cast<Slot*>(std::realloc(b->slots, std::max<std::size_t>(n, 1) * sizeof(Slot)));
+            b->slots = static_cast<Slot*>(
+                std::realloc(b->slots, std::max<std::size_t>(n, 1) * sizeof(Slot)));
             if (!b->slots) throw OutOfScriptMemory{};
             b->capacity = std::max<std::uint32_t>(n, 1);
             for (std::uint32_t k = 0; k < n; ++k) {
@@ -573,7 +668,9 @@ bool Vm::execute() {
           R[I.a + 1].p = o;
           break;
         }
-        case Op::LoadR: R[I.a] = *R[I.b].ref; break;
+        case Op::LoadR:
+          R[I.a] = *R[I.b].ref;
+          break;
         case Op::LoadRS: {
           Obj* o = R[I.b].ref->p;
           heap.retain(o);
@@ -581,7 +678,9 @@ bool Vm::execute() {
           R[I.a].p = o;
           break;
         }
-        case Op::StoreR: *R[I.a].ref = R[I.b]; break;
+        case Op::StoreR:
+          *R[I.a].ref = R[I.b];
+          break;
         case Op::StoreRS: {
           Obj* o = R[I.b].p;
           heap.retain(o);
@@ -619,7 +718,8 @@ bool Vm::execute() {
           std::int64_t lo = R[I.b].i, hi = R[I.c].i;
           if (lo > hi) break;
           if (lo < 0 || hi > 63) fault("Set element out of range");
-          for (std::int64_t v = lo; v <= hi; ++v) R[I.a].i |= std::int64_t(1) << v;
+          for (std::int64_t v = lo; v <= hi; ++v)
+            R[I.a].i |= std::int64_t(1) << v;
           break;
         }
         case Op::InSet: {
@@ -628,7 +728,9 @@ bool Vm::execute() {
           break;
         }
         // ---- calls
-        case Op::Arg: R[frameSize + I.a] = R[I.b]; break;
+        case Op::Arg:
+          R[frameSize + I.a] = R[I.b];
+          break;
         case Op::ArgS: {
           Obj* o = R[I.b].p;
           heap.retain(o);
@@ -704,7 +806,8 @@ bool Vm::execute() {
           std::int64_t v = R[I.c].i;
           if (v < 0) {
             auto k = static_cast<std::size_t>(-1 - v);
-            ScriptFault f = k < pendingFaults_.size() ? pendingFaults_[k] : ScriptFault{"Exception", false};
+            ScriptFault f =
+                k < pendingFaults_.size() ? pendingFaults_[k] : ScriptFault{"Exception", false};
             pendingFaults_.resize(std::min(k, pendingFaults_.size()));
             throw f;
           }

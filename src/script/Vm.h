@@ -13,7 +13,7 @@ namespace vandrel::script {
 
 // Where the machine gets randomness and time, so tests can make them deterministic.
 struct EngineHooks {
-  std::function<int(int)> random;           // 0 .. n-1
+  std::function<int(int)> random; // 0 .. n-1
   std::function<void()> randomize;
   std::function<std::uint32_t()> tickCount; // milliseconds
 };

@@ -133,7 +133,7 @@ std::string formatText(std::string_view fmt, const std::string_view tags, const 
     case 'x': {
       if (tag != 'i') return bad();
       std::uint64_t bits = (v.i >= INT32_MIN && v.i < 0) ? static_cast<std::uint32_t>(v.i)
-                                                        : static_cast<std::uint64_t>(v.i);
+                                                         : static_cast<std::uint64_t>(v.i);
       std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(bits));
       piece = buf;
       if (prec > 0 && static_cast<long>(piece.size()) < prec)
@@ -147,15 +147,18 @@ std::string formatText(std::string_view fmt, const std::string_view tags, const 
         piece = std::string(1, static_cast<char>(v.i));
       else
         return bad();
-      if (prec >= 0 && static_cast<long>(piece.size()) > prec) piece.resize(static_cast<std::size_t>(prec));
+      if (prec >= 0 && static_cast<long>(piece.size()) > prec)
+        piece.resize(static_cast<std::size_t>(prec));
       break;
     case 'f':
     case 'e':
     case 'g':
     case 'n': {
       double d;
-      if (tag == 'f') d = v.d;
-      else return bad();
+      if (tag == 'f')
+        d = v.d;
+      else
+        return bad();
       long p = prec < 0 ? (type == 'g' ? 15 : 2) : std::min(prec, 100L);
       if (type == 'e') {
         std::snprintf(buf, sizeof buf, "%.*E", static_cast<int>(p < 0 ? 15 : p), d);
@@ -170,7 +173,8 @@ std::string formatText(std::string_view fmt, const std::string_view tags, const 
         std::size_t dot = piece.find('.');
         std::size_t intEnd = dot == std::string::npos ? piece.size() : dot;
         std::size_t start = piece[0] == '-' ? 1 : 0;
-        for (std::size_t k = intEnd; k > start + 3; k -= 3) piece.insert(k - 3, ",");
+        for (std::size_t k = intEnd; k > start + 3; k -= 3)
+          piece.insert(k - 3, 1, ',');
       }
       break;
     }
@@ -286,7 +290,8 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
     std::string_view sub = view(a[3]);
     if (sub.empty()) return;
     std::string cur(view(*target));
-    std::int64_t at = std::clamp<std::int64_t>(a[2].i, 1, static_cast<std::int64_t>(cur.size()) + 1);
+    std::int64_t at =
+        std::clamp<std::int64_t>(a[2].i, 1, static_cast<std::int64_t>(cur.size()) + 1);
     cur.insert(static_cast<std::size_t>(at - 1), sub);
     StrObj* s = heap_.newString(cur);
     heap_.release(target->p);
@@ -306,8 +311,10 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
   case BuiltinId::Trim: {
     std::string_view s = view(a[0]);
     std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+      ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+      --e;
     setString(s.substr(b, e - b));
     return;
   }
@@ -349,18 +356,28 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
     if (a[0].d < 0) fault("Invalid floating point operation");
     dst.d = std::sqrt(a[0].d);
     return;
-  case BuiltinId::MinI: dst.i = std::min(a[0].i, a[1].i); return;
-  case BuiltinId::MaxI: dst.i = std::max(a[0].i, a[1].i); return;
-  case BuiltinId::MinF: dst.d = std::min(a[0].d, a[1].d); return;
-  case BuiltinId::MaxF: dst.d = std::max(a[0].d, a[1].d); return;
+  case BuiltinId::MinI:
+    dst.i = std::min(a[0].i, a[1].i);
+    return;
+  case BuiltinId::MaxI:
+    dst.i = std::max(a[0].i, a[1].i);
+    return;
+  case BuiltinId::MinF:
+    dst.d = std::min(a[0].d, a[1].d);
+    return;
+  case BuiltinId::MaxF:
+    dst.d = std::max(a[0].d, a[1].d);
+    return;
   case BuiltinId::IntToHex: {
     std::int64_t v = a[0].i;
-    std::uint64_t bits = (v >= INT32_MIN && v < 0) ? static_cast<std::uint32_t>(v) : static_cast<std::uint64_t>(v);
+    std::uint64_t bits =
+        (v >= INT32_MIN && v < 0) ? static_cast<std::uint32_t>(v) : static_cast<std::uint64_t>(v);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(bits));
     std::string s = buf;
     std::int64_t digits = std::min<std::int64_t>(a[1].i, 64);
-    if (digits > static_cast<std::int64_t>(s.size())) s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
+    if (digits > static_cast<std::int64_t>(s.size()))
+      s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
     setString(s);
     return;
   }
@@ -458,10 +475,18 @@ void Vm::callHost(const HostRoutine& h, Slot* a, Slot& dst) {
   for (std::size_t k = 0; k < h.params.size(); ++k) {
     HostValue v;
     switch (h.params[k]) {
-    case HostParam::Int: v = HostValue::integer(a[k].i); break;
-    case HostParam::Bool: v = HostValue::boolean(a[k].i != 0); break;
-    case HostParam::Real: v = HostValue::real(a[k].d); break;
-    case HostParam::String: v = HostValue::string(std::string(view(a[k]))); break;
+    case HostParam::Int:
+      v = HostValue::integer(a[k].i);
+      break;
+    case HostParam::Bool:
+      v = HostValue::boolean(a[k].i != 0);
+      break;
+    case HostParam::Real:
+      v = HostValue::real(a[k].d);
+      break;
+    case HostParam::String:
+      v = HostValue::string(std::string(view(a[k])));
+      break;
     case HostParam::Bytes: {
       v.kind = HostValue::Kind::Bytes;
       if (auto* b = static_cast<Block*>(a[k].p)) {
@@ -492,19 +517,36 @@ void Vm::callHost(const HostRoutine& h, Slot* a, Slot& dst) {
   case HostParam::Int: {
     std::int64_t v = r.kind == HostValue::Kind::Real ? static_cast<std::int64_t>(r.r) : r.i;
     switch (h.resultWidth) {
-    case 1: v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); break; // Integer
-    case 2: v = static_cast<std::uint32_t>(v); break;
-    case 3: v = static_cast<std::int16_t>(v); break;
-    case 4: v = static_cast<std::uint16_t>(v); break;
-    case 5: v = static_cast<std::int8_t>(v); break;
-    case 6: v = static_cast<std::uint8_t>(v); break;
-    default: break;
+    case 1:
+      v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+      break; // Integer
+    case 2:
+      v = static_cast<std::uint32_t>(v);
+      break;
+    case 3:
+      v = static_cast<std::int16_t>(v);
+      break;
+    case 4:
+      v = static_cast<std::uint16_t>(v);
+      break;
+    case 5:
+      v = static_cast<std::int8_t>(v);
+      break;
+    case 6:
+      v = static_cast<std::uint8_t>(v);
+      break;
+    default:
+      break;
     }
     dst.i = v;
     return;
   }
-  case HostParam::Bool: dst.i = r.i != 0; return;
-  case HostParam::Real: dst.d = r.kind == HostValue::Kind::Int ? static_cast<double>(r.i) : r.r; return;
+  case HostParam::Bool:
+    dst.i = r.i != 0;
+    return;
+  case HostParam::Real:
+    dst.d = r.kind == HostValue::Kind::Int ? static_cast<double>(r.i) : r.r;
+    return;
   case HostParam::String: {
     StrObj* s = heap_.newString(r.s);
     heap_.release(dst.p);

@@ -26,7 +26,8 @@ inline RunResult compileAndRun(const std::string& text, Limits limits = {}) {
     return HostValue::none();
   });
   r.compiled = engine.compile(text);
-  for (const auto& m : engine.messages()) r.messages.push_back(m.toString());
+  for (const auto& m : engine.messages())
+    r.messages.push_back(m.toString());
   if (r.compiled) r.error = engine.run();
   return r;
 }
@@ -37,7 +38,8 @@ inline std::vector<std::string> output(const std::string& text) {
   std::vector<std::string> lines = r.output;
   if (!r.compiled) {
     lines.insert(lines.begin(), "COMPILE FAILED");
-    for (auto& m : r.messages) lines.push_back(m);
+    for (auto& m : r.messages)
+      lines.push_back(m);
   }
   if (r.error) lines.push_back("RUNTIME: " + r.error->text);
   return lines;
