@@ -316,11 +316,15 @@ private slots:
     QVERIFY(enabled);
     enabled->setChecked(true);
     QVERIFY(f.bot().controls.CheckBox5.get());
+    // "Play Alarm" sounds at every Scripter tick, so it shows whether the tick runs.
+    f.find<QCheckBox>("CheckBox9")->setChecked(true);
     QTest::qWait(1300); // longer than the Scripter period
     QVERIFY(!f.window->timer("Scripter")->isActive());
+    QVERIFY(f.fake.sound.played.empty());
 
     Click(f.find<QPushButton>("BCButton10"));
     QVERIFY(f.window->timer("Scripter")->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.fake.sound.played.empty(), 2500);
     QVERIFY(enabled->isChecked());
   }
 
