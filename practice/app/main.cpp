@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -41,6 +42,9 @@ int Fail(const std::string& text, int code) {
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
+  // A practice world exists to be read by the bot, which is no parent of ours: let any process
+  // of this user read it even where Yama restricts reading to parents.
+  prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
   QApplication app(argc, argv);
   QApplication::setApplicationName("practice-client");
 
