@@ -33,9 +33,11 @@ void ControlServer::accept() {
         if (!line.endsWith('\n')) break;
         line.chop(1);
         const std::string answer = commands_.handleLine(line.toStdString());
+        // The change reaches the client's memory before the answer, so a reader that got the
+        // answer sees the new cells.
+        emit handled();
         socket->write(answer.data(), static_cast<qint64>(answer.size()));
         socket->flush();
-        emit handled();
       }
       if (socket->bytesAvailable() > MaxLineBytes) {
         const std::string answer = DumpLine({{"ok", false}, {"error", "line too long"}});

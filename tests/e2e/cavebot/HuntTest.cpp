@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <stdexcept>
 
 namespace vandrel::e2e {
@@ -62,19 +60,10 @@ std::set<std::uint32_t> IdsNamed(const Json& state, const std::string& name) {
   return ids;
 }
 
-// The demo cave, but the backpack carries no bag: the body step uses item 1987 in every open
-// container, and a bag in the backpack would open in the backpack's place and hide the rope.
-test::PracticeClientOptions DemoWithoutBagInBackpack() {
-  std::ifstream file(PracticeClient::DemoScenarioPath());
-  std::stringstream text;
-  text << file.rdbuf();
-  std::string scenario = text.str();
-  const std::string bag = ",1987[2152:2]";
-  const auto at = scenario.find(bag);
-  if (at == std::string::npos) throw std::runtime_error("the demo's backpack has changed");
-  scenario.erase(at, bag.size());
+// The demo cave at twice its pace. Its backpack holds no bag on purpose: the body step uses
+// item 1987 in every open container, and a bag there would open in the backpack's place.
+test::PracticeClientOptions FastDemo() {
   test::PracticeClientOptions options;
-  options.scenarioText = scenario;
   options.speed = 2.0;
   return options;
 }
@@ -101,7 +90,7 @@ int Loot(const Json& state) {
 }
 
 TEST(CavebotHunt, WalksTheDemoCaveKillingAndLootingListedMonsters) {
-  PracticeClient practice(DemoWithoutBagInBackpack());
+  PracticeClient practice(FastDemo());
   HuntHarness hunt;
   hunt.chooseClient(practice.windowId());
   hunt.showPage("BCButton4");
