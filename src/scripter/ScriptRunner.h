@@ -1,0 +1,38 @@
+#pragma once
+// The Scripter timer's tick: pace, the two Info-page tasks, then compile and run the script
+// in the editor, reporting compiler messages and run-time errors in message boxes.
+#include "script/ScriptEngine.h"
+
+namespace vandrel {
+
+class Bot;
+
+// Where the runner puts the editor's caret (the window's script editor, or a test).
+class ScriptCaret {
+public:
+  virtual ~ScriptCaret() = default;
+  virtual void moveCaretTo(std::uint32_t characterPosition) = 0;
+};
+
+class ScriptRunner {
+public:
+  ScriptRunner(Bot& bot, ScriptCaret& caret);
+
+  // Throws ConversionError when Edit6 is not a whole number (the tick ends there).
+  void ScripterTimer();
+  // The engine's compile event: registers the host routines.
+  void PSScript1Compile();
+
+  // The engine, for limits and hooks (tests, the command-line front).
+  script::ScriptEngine& engine() { return engine_; }
+  bool busy() const { return busy_; }
+
+private:
+  void reportMessages();
+  Bot& bot_;
+  ScriptCaret& caret_;
+  script::ScriptEngine engine_;
+  bool busy_ = false;
+};
+
+} // namespace vandrel
