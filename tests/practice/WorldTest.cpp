@@ -388,8 +388,10 @@ TEST(ScenarioTest, DemoScenarioLoads) {
   std::set<int> ids;
   for (const auto& item : state["containers"][0]["items"])
     ids.insert(item["id"].get<int>());
-  for (int wanted : {2006, 2148, 2543, 2120, 1987, 2666})
+  for (int wanted : {2006, 2148, 2543, 2120, 2666})
     EXPECT_TRUE(ids.count(wanted)) << wanted;
+  // No bag: the body step's use of item 1987 would open it in the backpack's place.
+  EXPECT_FALSE(ids.count(1987));
 }
 
 } // namespace
