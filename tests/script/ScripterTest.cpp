@@ -114,9 +114,10 @@ TEST_F(Scripter, LabelsAndTargetIndex) {
   tick("begin if getlabel = 'backtohouse' then begin gettarpos; say(IntToStr(gettargetblpos) + "
        "' ' + IntToStr(gettargetid) + ' ' + IntToStr(targetx)); cleartarget; end; end.");
   ASSERT_TRUE(boxes().empty()) << boxes()[0];
-  ASSERT_EQ(f.frames().size(), 1u);
-  ASSERT_GT(f.frames()[0].size(), 6u);
-  EXPECT_EQ(std::string(f.frames()[0].begin() + 6, f.frames()[0].end()), "3 1073741833 10");
+  const auto frames = f.frames();
+  ASSERT_EQ(frames.size(), 1u);
+  ASSERT_GT(frames[0].size(), 6u);
+  EXPECT_EQ(std::string(frames[0].begin() + 6, frames[0].end()), "3 1073741833 10");
   EXPECT_EQ(f.bot.target.TargetIndex, 0);
   EXPECT_EQ(f.client.u32(ClientMemoryMap::TargetIdAddress), 0u);
 }
