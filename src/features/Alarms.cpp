@@ -50,9 +50,4 @@ void Alarms::Timer2Timer() {
   if (bot_.controls.CheckBox6) bot_.actions.EatFood();
 }
 
-void Alarms::ScripterTick() {
-  if (bot_.controls.CheckBox7) bot_.actions.UseItemByIdAndCount(GoldCoinId, 100);
-  if (bot_.controls.CheckBox9) bot_.SoundAlarm();
-}
-
 } // namespace vandrel

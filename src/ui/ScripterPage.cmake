@@ -17,3 +17,7 @@ endif()
 if(TARGET vandrel_ui)
   target_link_libraries(vandrel_ui PUBLIC QScintilla::QScintilla)
 endif()
+# The page runs the script through the runner.
+if(TARGET vandrel_ui AND TARGET vandrel_scripter)
+  target_link_libraries(vandrel_ui PUBLIC vandrel_scripter)
+endif()

@@ -1,8 +1,10 @@
+// The script engine's headers come before any Qt header: Qt defines "slots" as a macro, and
+// the engine has a member of that name.
+#include "scripter/ScriptRunner.h"
+
 #include "ui/ScripterPage.h"
 
 #include "core/Bot.h"
-#include "core/Convert.h"
-#include "features/Alarms.h"
 #include "ui/AppSettings.h"
 #include "ui/PageKit.h"
 #include "ui/QtText.h"
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vandrel {
 namespace {
@@ -37,8 +41,6 @@ std::string WithLineFeeds(const std::string& text) {
   }
   return out;
 }
-
-constexpr int DesignDelayMs = 1000;
 
 QFont EditorFont() {
   // Liberation Mono has the metrics of Courier New, the font scripts were written in.
@@ -69,9 +71,9 @@ QsciScintilla* MakeEditor(QWidget* parent) {
 
 } // namespace
 
-struct ScripterPage::Impl {
+struct ScripterPage::Impl : ScriptCaret {
   Bot& bot;
-  Alarms alarms{bot};
+  ScriptRunner runner{bot, *this};
   QsciScintilla* memo1 = nullptr;
   QsciLexerPascal* highlighter = nullptr;
   bool highlighterOn = false;
@@ -79,6 +81,13 @@ struct ScripterPage::Impl {
   bool loading = false;
 
   explicit Impl(Bot& b) : bot(b) {}
+
+  // Positions count single-byte characters of bot.memo1, the text the editor holds.
+  void moveCaretTo(std::uint32_t characterPosition) override {
+    const long length = memo1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long at = std::min<long>(static_cast<long>(characterPosition), length);
+    memo1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(at));
+  }
 
   void showBotText() {
     const QString text = ToQt(bot.memo1.get());
@@ -160,16 +169,10 @@ void ScripterPage::setHighlighterEnabled(bool on) {
   impl_->applyHighlighter();
 }
 
+// The runner skips a tick that comes while one of its boxes is open, so the engine is never
+// entered from inside its own run or report.
 void ScripterPage::ScripterTimer() {
-  Bot& bot = impl_->bot;
-  // A bad delay leaves the tick here, with the interval as it was.
-  const std::int32_t delay = StrToInt(bot.controls.Edit6);
-  // No delay at all would run the script without pause and leave the window no time of its
-  // own; 0 and below take the design delay.
-  bot.timers.Scripter.setInterval(delay > 0 ? delay : DesignDelayMs);
-  if (bot.controls.CheckBox21)
-    bot.timers.Scripter.setInterval(1200 + bot.platform.random.uniform(4000));
-  impl_->alarms.ScripterTick();
+  impl_->runner.ScripterTimer();
 }
 
 } // namespace vandrel

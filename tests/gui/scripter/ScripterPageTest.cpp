@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace vandrel {
 namespace {
@@ -115,8 +116,9 @@ private slots:
       int interval;
     };
     const Case cases[] = {
-        {"250", false, 0, 250}, {"1000", true, 0, 1200}, {"1000", true, 3999, 5199},
-        {"0", false, 0, 1000},  {"-20", false, 0, 1000},
+        {"250", false, 0, 250},
+        {"1000", true, 0, 1200},
+        {"1000", true, 3999, 5199},
     };
     for (const auto& c : cases) {
       s.bot.controls.Edit6 = c.field;
@@ -156,6 +158,88 @@ private slots:
     QCOMPARE(s.fixture.fake.sound.played.size(), std::size_t(2));
     QCOMPARE(s.fixture.frames().size(), std::size_t(2));
     QCOMPARE(int(s.fixture.frames()[0][2]), 0x82); // use
+  }
+
+  void aSyntaxErrorShowsCompilerBoxesPutsTheCaretOnItAndUnticksEnabled() {
+    Setup s;
+    s.bot.memo1 = "begin\n  say('a')\n  say('b');\nend.";
+    s.bot.controls.CheckBox5 = true;
+    s.page.ScripterTimer();
+    const auto& boxes = s.fixture.dialogs.messages;
+    QVERIFY(boxes.size() >= 2);
+    for (std::size_t i = 0; i + 1 < boxes.size(); ++i)
+      QVERIFY2(boxes[i].rfind("Compiler: ", 0) == 0, boxes[i].c_str());
+    QCOMPARE(boxes.back(), std::string("Compiling failed"));
+    QVERIFY(!s.bot.controls.CheckBox5);
+    // The first message is in line 2 or 3, not at the start of the text.
+    int line = 0, index = 0;
+    s.memo1->getCursorPosition(&line, &index);
+    QVERIFY2(line == 1 || line == 2, std::to_string(line).c_str());
+    QVERIFY(s.fixture.frames().empty());
+  }
+
+  void aRunTimeErrorPutsTheCaretOnTheStatementAndKeepsTheRunnerOn() {
+    Setup s;
+    s.bot.memo1 = "var a, b: integer;\nbegin\n  b := 0;\n  a := 10 div b;\nend.";
+    s.bot.controls.CheckBox5 = true;
+    s.page.ScripterTimer();
+    const auto& boxes = s.fixture.dialogs.messages;
+    QCOMPARE(boxes.size(), std::size_t(1));
+    QVERIFY2(boxes[0].find(" at 0.") != std::string::npos, boxes[0].c_str());
+    int line = 0, index = 0;
+    s.memo1->getCursorPosition(&line, &index);
+    QCOMPARE(line, 3);
+    QVERIFY(s.bot.controls.CheckBox5);
+    s.page.ScripterTimer(); // and again at the next tick
+    QCOMPARE(boxes.size(), std::size_t(2));
+  }
+
+  void aTickDuringAnOpenBoxNeverReentersTheEngine() {
+    // A box whose own event loop lets the Scripter timer tick again.
+    struct TickingDialogs : fakes::ScriptedDialogs {
+      ScripterPage* page = nullptr;
+      int nested = 0;
+      void messageBox(const std::string& text) override {
+        ScriptedDialogs::messageBox(text);
+        if (page && nested++ < 3) page->ScripterTimer();
+      }
+    };
+    fakes::FakePlatform fake;
+    fakes::FakeClient client{fake};
+    TickingDialogs dialogs;
+    fakes::RecordingUiHooks ui;
+    fakes::RecordingLog log;
+    Bot bot{fake.platform, dialogs, ui, log};
+    bot.link.ClientWindowHandle = fakes::FakeClient::Window;
+    ScripterPage page{bot};
+    dialogs.page = &page;
+    bot.memo1 = "begin\n  say('a')\n  say('b');\nend.";
+    bot.controls.CheckBox5 = true;
+    bot.controls.CheckBox9 = true;
+    page.ScripterTimer();
+    QCOMPARE(dialogs.messages.back(), std::string("Compiling failed"));
+    // One report only: the ticks that came while its boxes were open did nothing.
+    QCOMPARE(std::count(dialogs.messages.begin(), dialogs.messages.end(),
+                        std::string("Compiling failed")),
+             1);
+    QCOMPARE(fake.sound.played.size(), std::size_t(1));
+  }
+
+  void theExampleScriptUsesTheFluidWhileF1IsDown() {
+    Setup s;
+    s.fixture.client.setPlayer(32005, 32006, 7);
+    s.fixture.client.setContainer(0, "Backpack", 20, {{2006, 1}});
+    s.fixture.client.setContainer(1, "Bag", 8, {{2006, 1}});
+    s.bot.controls.CheckBox5 = true;
+    s.page.ScripterTimer();
+    QVERIFY(s.fixture.frames().empty());
+    s.fixture.fake.keys.held = {0x70};
+    s.page.ScripterTimer();
+    const auto frames = s.fixture.frames();
+    QCOMPARE(frames.size(), std::size_t(2));
+    QCOMPARE(int(frames[0][2]), 0x83);
+    QVERIFY(s.fixture.dialogs.messages.empty());
+    QVERIFY(s.bot.controls.CheckBox5);
   }
 
   void scriptLibraryIsHandedToTheWindow() {

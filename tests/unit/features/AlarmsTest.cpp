@@ -1,12 +1,20 @@
 #include "features/Alarms.h"
 #include "FeatureFixture.h"
+#include "scripter/ScriptRunner.h"
 
 namespace vandrel::fakes {
 namespace {
 namespace M = ClientMemoryMap;
 
+struct NoCaret : ScriptCaret {
+  void moveCaretTo(std::uint32_t) override {}
+};
+
 struct AlarmsTest : FeatureFixture {
   Alarms alarms{bot};
+  NoCaret caret;
+  // The gold change and "Play Alarm" ride on the runner's ticks.
+  ScriptRunner runner{bot, caret};
 
   void placeGameMaster(int index, std::int64_t dx, std::int64_t dy, std::uint32_t z = 7) {
     client.setCreature(index, {.id = 0x50000000u + static_cast<std::uint32_t>(index),
@@ -26,12 +34,12 @@ TEST_F(AlarmsTest, AGameMasterNearbyLatchesPlayAlarmWhichSoundsOnRunnerTicks) {
   EXPECT_TRUE(frames().empty()); // "Logout on GM" is unticked by design
   EXPECT_TRUE(fake.sound.played.empty());
 
-  alarms.ScripterTick();
-  alarms.ScripterTick();
+  runner.ScripterTimer();
+  runner.ScripterTimer();
   EXPECT_EQ(fake.sound.played.size(), 2u);
 
   bot.controls.CheckBox9 = false; // the user unticks it; the game master stays
-  alarms.ScripterTick();
+  runner.ScripterTimer();
   EXPECT_EQ(fake.sound.played.size(), 2u);
   alarms.GMalarmTimer();
   EXPECT_TRUE(bot.controls.CheckBox9);
@@ -58,7 +66,7 @@ TEST_F(AlarmsTest, StopBotOnGameMasterStopsTheRunnerSoNoSoundUntilStartAll) {
 
   // The window ticks the runner only while its timer is enabled.
   auto runnerTick = [&] {
-    if (bot.timers.Scripter.enabled()) alarms.ScripterTick();
+    if (bot.timers.Scripter.enabled()) runner.ScripterTimer();
   };
   runnerTick();
   EXPECT_TRUE(fake.sound.played.empty());
@@ -150,10 +158,10 @@ TEST_F(AlarmsTest, FoodUsesEveryFoodStackWhenTicked) {
 TEST_F(AlarmsTest, GoldChangeUsesStacksOfExactlyAHundredWhenTicked) {
   client.setContainer(0, "Backpack", 20, {{GoldCoinId, 99}, {GoldCoinId, 100}, {GoldCoinId, 100}});
   client.setContainer(1, "Bag", 8, {{GoldCoinId, 100}});
-  alarms.ScripterTick();
+  runner.ScripterTimer();
   EXPECT_TRUE(frames().empty());
   bot.controls.CheckBox7 = true;
-  alarms.ScripterTick();
+  runner.ScripterTimer();
   const auto m = messages();
   ASSERT_EQ(m.size(), 2u); // first hundred-stack of each container
   EXPECT_EQ(m[0][5], 1);
