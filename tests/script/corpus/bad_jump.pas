@@ -1,0 +1,5 @@
+begin
+  say('before');
+  jump(5);
+  say('after');
+end.

@@ -1,0 +1,3 @@
+begin
+  packet([1, 2, 3], 4);
+end.

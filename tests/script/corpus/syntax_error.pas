@@ -1,0 +1,6 @@
+var
+  hp: integer;
+begin
+  hp := gethp
+  if hp < 100 then say('exura');
+end.

@@ -1,0 +1,4 @@
+begin
+  if gethp < 50 then
+    drinkpotion;
+end.
