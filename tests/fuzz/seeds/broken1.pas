@@ -1,0 +1,1 @@
+begin if then else ;; end

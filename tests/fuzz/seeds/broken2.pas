@@ -1,0 +1,1 @@
+var a: array[1..3] of integer; begin a[4] := 1 div 0; (* unterminated

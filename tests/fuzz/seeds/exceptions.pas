@@ -1,0 +1,2 @@
+procedure p(n: integer); begin try if n > 0 then p(n - 1) else raise Exception.Create('deep'); finally exit; end; end;
+var i: integer; begin for i := 1 to 3 do try p(i); except try raise; except end; end; end.

@@ -1,0 +1,1 @@
+var b: array of byte; begin SetLength(b, 3); b[0] := LongToByte(gethp, 1); packet(b, 2); say(getlabel + memreadstring(5)); setlabel('x'); wait(-1); if iskey(112) then jump(0); end.

@@ -1,0 +1,1 @@
+var i, j: integer; begin i := 0; while i < 100 do begin i := i + 1; if i mod 3 = 0 then continue; repeat j := j + 1 until j > i; if j > 50 then break; end; end.

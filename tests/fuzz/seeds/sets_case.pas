@@ -1,0 +1,1 @@
+type T = (A, B, C); S = set of T; var x: S; t: T; c: char; begin x := [A..C] - [B]; for t := A to C do case Ord(t) of 0: x := x + [t]; 1..2: x := x * [t]; end; c := 'q'; if c in ['a'..'z', '0'] then x := []; end.

@@ -1,0 +1,1 @@
+var s: string; a: array of string; i: integer; begin s := 'ab'; for i := 1 to 10 do begin s := s + s; Insert('x', s, i); Delete(s, 1, 2); end; SetLength(a, 3); a[1] := s; a[2] := a[1]; a[2][1] := 'q'; s := Format('%d %s %x %.2f', [1, a[2], 255, 1.5]); end.
