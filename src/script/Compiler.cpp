@@ -296,17 +296,12 @@ CompileOutput Compiler::compileProgram() {
       expect(Tok::Semi);
     }
     parseDeclarations(true);
-    if (tok_.kind != Tok::KwBegin) {
-      if (tok_.kind == Tok::End) fail("'BEGIN' expected");
-      fail("'BEGIN' expected");
-    }
+    if (tok_.kind != Tok::KwBegin) fail("'BEGIN' expected");
     for (Symbol& s : symbols_)
       if ((s.kind == SymKind::Routine) && s.forwardOnly)
         failAt(s.where, "Unsatisfied forward or external declaration: '" + s.name + "'");
     fs_ = &mainState_;
     inRoutine_ = false;
-    std::size_t prologue = fn().code.size();
-    (void)prologue;
     for (auto& [reg, type] : globalValues_)
       emit(Op::NewV, reg, 0, 0, blockType(type));
     for (auto& [reg, init] : globalInits_) {
@@ -665,11 +660,7 @@ const Type* Compiler::parseType() {
       advance();
       return s->type;
     }
-    if (!s) {
-      bool looksLikeRange = false;
-      (void)looksLikeRange;
-      failAt(where, "Unknown identifier '" + std::string(tok_.text) + "'");
-    }
+    if (!s) failAt(where, "Unknown identifier '" + std::string(tok_.text) + "'");
   }
   // subrange a..b
   Expr lo = parseConstExpr();

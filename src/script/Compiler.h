@@ -188,7 +188,6 @@ private:
   Symbol* mustLookup(std::string_view name, SourcePos where);
   void beginFunction(FuncState& fs, Function* fn, int index, Symbol* routine);
   void endFunction();
-  void emitPrologue(std::size_t from);
   void declareVariable(Symbol* s, bool global);
 
   // registers
@@ -228,7 +227,6 @@ private:
   void parseExit();
   void parseBreakContinue(bool isBreak);
   void parseIdentStatement();
-  void leaveTries(std::size_t downTo, int& jumpFrom);
   void emitJumpOut(std::size_t tryDepth, std::vector<int>& patchList);
 
   // expressions
@@ -304,7 +302,6 @@ private:
   std::vector<std::pair<std::uint16_t, const Type*>> globalValues_; // built at program start
   std::vector<std::pair<std::uint16_t, Expr>> globalInits_;
   std::uint16_t globalRegs_ = 0;
-  int forwardCount_ = 0;
   int depth_ = 0; // nesting of expressions and statements, bounded to protect the stack
 };
 
