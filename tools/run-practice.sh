@@ -14,35 +14,14 @@ ROOT=$(pwd)
 BUILD=${VANDREL_BUILD_DIR:-$ROOT/build}
 BIN="$BUILD/bin"
 
+source "$ROOT/tools/install-packages.sh"
+
 say() { printf '==> %s\n' "$*"; }
 fail() {
   printf 'run-practice: %s\n' "$*" >&2
   exit 1
 }
 
-install_missing_packages() {
-  local wanted=() missing=() name
-  while read -r name; do
-    name=${name%%#*}
-    name=${name//[[:space:]]/}
-    [[ -n $name ]] && wanted+=("$name")
-  done <"$ROOT/tools/packages.txt"
-  for name in "${wanted[@]}"; do
-    if [[ $(dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null) != installed ]]; then
-      missing+=("$name")
-    fi
-  done
-  ((${#missing[@]} == 0)) && return 0
-  say "Installing: ${missing[*]}"
-  local sudo=()
-  if ((EUID != 0)); then
-    command -v sudo >/dev/null || fail "missing packages and not root (no sudo): ${missing[*]}"
-    sudo=(sudo)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq && "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null ||
-    fail "apt-get could not install: ${missing[*]}"
-}
 
 build() {
   if [[ ! -f $BUILD/build.ninja ]]; then
@@ -102,7 +81,7 @@ warn_about_memory_access() {
   fi
 }
 
-install_missing_packages
+install_missing_packages "$ROOT/tools/packages.txt" || fail "could not install the packages it needs"
 build
 [[ -n ${DISPLAY:-} ]] || start_virtual_display
 warn_about_memory_access

@@ -14,40 +14,12 @@ JOBS=$(nproc)
 TIMEOUT=${VANDREL_TEST_TIMEOUT:-300}
 LOGS="$ROOT/build/logs"
 
+source "$ROOT/tools/install-packages.sh"
+
 say() { printf '\n==> %s\n' "$*"; }
 
 # ---- Packages --------------------------------------------------------------------------------
 
-install_missing_packages() {
-  local wanted=() missing=() name
-  while read -r name; do
-    name=${name%%#*}
-    name=${name//[[:space:]]/}
-    [[ -n $name ]] && wanted+=("$name")
-  done <"$ROOT/tools/packages.txt"
-  for name in "${wanted[@]}"; do
-    if [[ $(dpkg-query -W -f='${db:Status-Status}' "$name" 2>/dev/null) != installed ]]; then
-      missing+=("$name")
-    fi
-  done
-  if ((${#missing[@]} == 0)); then
-    echo "All ${#wanted[@]} packages of tools/packages.txt are installed."
-    return 0
-  fi
-  say "Installing: ${missing[*]}"
-  local sudo=()
-  if ((EUID != 0)); then
-    if command -v sudo >/dev/null; then
-      sudo=(sudo)
-    else
-      echo "Missing packages and not root (and no sudo): ${missing[*]}" >&2
-      return 1
-    fi
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq &&
-    "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
-}
 
 # ---- The shared X server ---------------------------------------------------------------------
 
@@ -127,7 +99,7 @@ build_and_test() {
 
 mkdir -p "$LOGS"
 say "Packages"
-if ! install_missing_packages; then
+if ! install_missing_packages "$ROOT/tools/packages.txt"; then
   echo "Package installation failed." >&2
   exit 1
 fi

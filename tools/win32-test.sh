@@ -35,30 +35,11 @@ finish() {
 
 # ---- Packages --------------------------------------------------------------------------------
 
-installed() { [[ $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) == installed ]]; }
+source "$ROOT/tools/install-packages.sh"
 
-install_missing_packages() {
-  local missing=() name
-  while read -r name; do
-    name=${name%%#*}
-    name=${name//[[:space:]]/}
-    [[ -n $name ]] && ! installed "$name" && missing+=("$name")
-  done <"$ROOT/tools/packages-win32.txt"
-  ((${#missing[@]} == 0)) && return 0
-  note "installing ${missing[*]} (log: $LOGS/apt.log)"
-  local sudo=()
-  ((EUID != 0)) && sudo=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  {
-    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-      "${sudo[@]}" dpkg --add-architecture i386
-    fi
-    "${sudo[@]}" apt-get update -qq &&
-      "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-  } >"$LOGS/apt.log" 2>&1
-}
 
-if ! install_missing_packages; then
+
+if ! install_missing_packages "$ROOT/tools/packages-win32.txt" --no-install-recommends >"$LOGS/apt.log" 2>&1; then
   tail -n 20 "$LOGS/apt.log"
   fail "package installation failed"
   finish
