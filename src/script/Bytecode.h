@@ -1,7 +1,7 @@
 #pragma once
 // The byte code: one flat array of fixed-size typed instructions per routine. Registers are
-// slots of the routine's frame; globals are the slots of the main block's frame. Arguments of a
-// call are written to the "outgoing" slots just past the caller's frame, which become the
+// cells of the routine's frame; globals are the cells of the main block's frame. Arguments of a
+// call are written to the "outgoing" cells just past the caller's frame, which become the
 // callee's result and parameters.
 #include "script/Heap.h"
 
@@ -124,7 +124,7 @@ enum class Op : std::uint16_t {
   SetFV,
   NewArr,
   CopyArr,
-  // references (a pair of slots: address, owning object)
+  // references (a pair of cells: address, owning object)
   MkRef,
   MkRefG,
   ElemRef,
@@ -170,7 +170,7 @@ struct Function {
   std::vector<Ins> code;
   std::uint32_t frameSize = 1;
   std::vector<std::uint16_t> managed; // released when the frame ends (result excluded)
-  std::uint32_t paramSlots = 0;       // slots 1..paramSlots arrive filled by the caller
+  std::uint32_t paramSlots = 0;       // cells 1..paramSlots arrive filled by the caller
   std::uint8_t resultKind = 0;        // 0 none, 1 plain, 2 object
   std::vector<std::pair<std::uint32_t, std::uint32_t>> positions; // pc -> character position
   bool defined = false;

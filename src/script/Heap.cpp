@@ -96,8 +96,8 @@ Block* allocBlock(std::size_t slotCount) {
   auto* b = new (mem) Block;
   b->kind = ObjKind::Block;
   if (slotCount) {
-    b->slots = static_cast<Slot*>(std::calloc(slotCount, sizeof(Slot)));
-    if (!b->slots) {
+    b->cells = static_cast<Slot*>(std::calloc(slotCount, sizeof(Slot)));
+    if (!b->cells) {
       std::free(b);
       throw OutOfScriptMemory{};
     }
@@ -117,7 +117,7 @@ Block* Heap::newValue(const TypeInfo* type) {
   link(b);
   // Built after linking, so a failure part-way leaves nothing unreachable by the sweep.
   for (std::uint32_t k = 0; k < n; ++k)
-    if (type->kindOf(k) == SlotKind::Value) b->slots[k].p = newValue(type->typeOf(k));
+    if (type->kindOf(k) == SlotKind::Value) b->cells[k].p = newValue(type->typeOf(k));
   return b;
 }
 
@@ -130,7 +130,7 @@ Block* Heap::newDynArray(const TypeInfo* type, std::size_t count) {
   link(b);
   if (type->elemKind == SlotKind::Value)
     for (std::size_t k = 0; k < count; ++k)
-      b->slots[k].p = newValue(type->elemType);
+      b->cells[k].p = newValue(type->elemType);
   return b;
 }
 
@@ -139,7 +139,7 @@ void Heap::resize(Block* b, std::size_t count) {
   const TypeInfo* type = b->type;
   if (count < b->count) {
     for (std::size_t k = count; k < b->count; ++k)
-      releaseSlot(type->elemKind, b->slots[k]);
+      releaseSlot(type->elemKind, b->cells[k]);
     b->count = static_cast<std::uint32_t>(count);
     return;
   }
@@ -147,21 +147,21 @@ void Heap::resize(Block* b, std::size_t count) {
     std::size_t cap = std::max<std::size_t>(count, std::size_t(b->capacity) + b->capacity / 2);
     if (cap > (std::size_t(1) << 28)) cap = count;
     charge((cap - b->capacity) * sizeof(Slot));
-    void* mem = std::realloc(b->slots, cap * sizeof(Slot));
+    void* mem = std::realloc(b->cells, cap * sizeof(Slot));
     if (!mem) {
       used_ -= (cap - b->capacity) * sizeof(Slot);
       throw OutOfScriptMemory{};
     }
-    b->slots = static_cast<Slot*>(mem);
+    b->cells = static_cast<Slot*>(mem);
     b->capacity = static_cast<std::uint32_t>(cap);
   }
   std::size_t old = b->count;
   for (std::size_t k = old; k < count; ++k)
-    b->slots[k].i = 0;
+    b->cells[k].i = 0;
   b->count = static_cast<std::uint32_t>(count);
   if (type->elemKind == SlotKind::Value)
     for (std::size_t k = old; k < count; ++k)
-      b->slots[k].p = newValue(type->elemType);
+      b->cells[k].p = newValue(type->elemType);
 }
 
 Block* Heap::cloneValue(Block* src) {
@@ -175,10 +175,10 @@ Block* Heap::cloneValue(Block* src) {
   for (std::uint32_t k = 0; k < src->count; ++k) {
     SlotKind kind = type->kindOf(k);
     if (kind == SlotKind::Value) {
-      b->slots[k].p = cloneValue(static_cast<Block*>(src->slots[k].p));
+      b->cells[k].p = cloneValue(static_cast<Block*>(src->cells[k].p));
     } else {
-      b->slots[k] = src->slots[k];
-      if (kind == SlotKind::Shared) retain(b->slots[k].p);
+      b->cells[k] = src->cells[k];
+      if (kind == SlotKind::Shared) retain(b->cells[k].p);
     }
   }
   return b;
@@ -208,11 +208,11 @@ void Heap::destroy(Obj* first) {
     auto* b = static_cast<Block*>(o);
     const TypeInfo* type = b->type;
     for (std::uint32_t k = 0; k < b->count; ++k) {
-      Obj* child = b->slots[k].p;
+      Obj* child = b->cells[k].p;
       if (type->kindOf(k) != SlotKind::Plain && child && --child->refs == 0) work.push_back(child);
     }
     used_ -= sizeof(Block) + std::size_t(b->capacity) * sizeof(Slot);
-    std::free(b->slots);
+    std::free(b->cells);
     b->~Block();
     std::free(b);
   }
@@ -226,7 +226,7 @@ void Heap::freeAll() {
       std::free(o);
     } else {
       auto* b = static_cast<Block*>(o);
-      std::free(b->slots);
+      std::free(b->cells);
       std::free(b);
     }
   }

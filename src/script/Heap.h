@@ -19,7 +19,7 @@ union Slot {
   Slot* ref;
 };
 
-// How the slots of an array or record behave when copied or freed.
+// How the cells of an array or record behave when copied or freed.
 enum class SlotKind : std::uint8_t {
   Plain,  // ordinals, sets, reals
   Shared, // strings and dynamic arrays: copying shares the object
@@ -47,19 +47,19 @@ struct StrObj : Obj {
 };
 
 // Static array, dynamic array or record. `lo` is the first index (0 for dynamic arrays and
-// records); `type` says how the slots behave.
+// records); `type` says how the cells behave.
 struct Block : Obj {
   std::uint32_t count = 0;
   std::uint32_t capacity = 0;
   std::int64_t lo = 0;
   const TypeInfo* type = nullptr;
-  Slot* slots = nullptr;
+  Slot* cells = nullptr;
 };
 
 // Layout of a block type, owned by the compiled program.
 struct TypeInfo {
   bool isRecord = false;
-  // Arrays: one kind and element type for all slots. Records: one per field.
+  // Arrays: one kind and element type for all cells. Records: one per field.
   SlotKind elemKind = SlotKind::Plain;
   const TypeInfo* elemType = nullptr; // for Value elements
   std::uint32_t staticCount = 0;      // static arrays: number of elements
@@ -89,7 +89,7 @@ public:
   Block* newValue(const TypeInfo* type);
   Block* newDynArray(const TypeInfo* type, std::size_t count);
   Block* cloneValue(Block* source);
-  // Grows or shrinks a dynamic array in place; new slots are empty values.
+  // Grows or shrinks a dynamic array in place; new cells are empty values.
   void resize(Block* block, std::size_t count);
   // Ensures room for `capacity` bytes of a string that only this slot refers to.
   StrObj* reserve(StrObj* s, std::size_t capacity);

@@ -80,12 +80,12 @@ void Vm::releaseFrame(const Function& fn, Slot* frame, bool withResult) {
 
 std::optional<RuntimeError> Vm::run() {
   const Function& main = prog_.functions[0];
-  std::size_t slots = std::size_t(limits_.stackSlots) + kOutgoingSlack;
+  std::size_t cells = std::size_t(limits_.stackSlots) + kOutgoingSlack;
   if (!stack_) {
-    stack_ = static_cast<Slot*>(std::malloc(slots * sizeof(Slot)));
+    stack_ = static_cast<Slot*>(std::malloc(cells * sizeof(Slot)));
     if (!stack_) return RuntimeError{"Out of memory", 0, 0, 0};
   }
-  if (main.frameSize + kOutgoingSlack > slots) return RuntimeError{"Stack overflow", 0, 0, 0};
+  if (main.frameSize + kOutgoingSlack > cells) return RuntimeError{"Stack overflow", 0, 0, 0};
   std::memset(stack_, 0, main.frameSize * sizeof(Slot));
   calls_.clear();
   handlers_.clear();
@@ -522,24 +522,24 @@ bool Vm::execute() {
           auto* b = static_cast<Block*>(R[I.b].p);
           std::int64_t k = R[I.c].i;
           if (!b || static_cast<std::uint64_t>(k - b->lo) >= b->count) indexError(k);
-          R[I.a] = b->slots[k - b->lo];
+          R[I.a] = b->cells[k - b->lo];
           break;
         }
         case Op::GetES: {
           auto* b = static_cast<Block*>(R[I.b].p);
           std::int64_t k = R[I.c].i;
           if (!b || static_cast<std::uint64_t>(k - b->lo) >= b->count) indexError(k);
-          Obj* o = b->slots[k - b->lo].p;
+          Obj* o = b->cells[k - b->lo].p;
           heap.retain(o);
           heap.release(R[I.a].p);
           R[I.a].p = o;
           break;
         }
         case Op::GetF:
-          R[I.a] = static_cast<Block*>(R[I.b].p)->slots[I.c];
+          R[I.a] = static_cast<Block*>(R[I.b].p)->cells[I.c];
           break;
         case Op::GetFS: {
-          Obj* o = static_cast<Block*>(R[I.b].p)->slots[I.c].p;
+          Obj* o = static_cast<Block*>(R[I.b].p)->cells[I.c].p;
           heap.retain(o);
           heap.release(R[I.a].p);
           R[I.a].p = o;
@@ -555,7 +555,7 @@ bool Vm::execute() {
           bool imm = I.op == Op::SetEK || I.op == Op::SetEKS || I.op == Op::SetEKV;
           std::int64_t k = imm ? I.b : R[I.b].i;
           if (!b || static_cast<std::uint64_t>(k - b->lo) >= b->count) indexError(k);
-          Slot& dst = b->slots[k - b->lo];
+          Slot& dst = b->cells[k - b->lo];
           if (I.op == Op::SetE || I.op == Op::SetEK) {
             dst = R[I.c];
           } else if (I.op == Op::SetES || I.op == Op::SetEKS) {
@@ -567,7 +567,7 @@ bool Vm::execute() {
           } else {
             Block* c = heap.cloneValue(static_cast<Block*>(R[I.c].p));
             // the clone may have moved nothing, but the element slot is re-read for safety
-            Slot& d2 = b->slots[k - b->lo];
+            Slot& d2 = b->cells[k - b->lo];
             Obj* old = d2.p;
             d2.p = c;
             heap.release(old);
@@ -575,10 +575,10 @@ bool Vm::execute() {
           break;
         }
         case Op::SetF:
-          static_cast<Block*>(R[I.a].p)->slots[I.b] = R[I.c];
+          static_cast<Block*>(R[I.a].p)->cells[I.b] = R[I.c];
           break;
         case Op::SetFS: {
-          Slot& dst = static_cast<Block*>(R[I.a].p)->slots[I.b];
+          Slot& dst = static_cast<Block*>(R[I.a].p)->cells[I.b];
           Obj* o = R[I.c].p;
           heap.retain(o);
           Obj* old = dst.p;
@@ -588,7 +588,7 @@ bool Vm::execute() {
         }
         case Op::SetFV: {
           Block* c = heap.cloneValue(static_cast<Block*>(R[I.c].p));
-          Slot& dst = static_cast<Block*>(R[I.a].p)->slots[I.b];
+          Slot& dst = static_cast<Block*>(R[I.a].p)->cells[I.b];
           Obj* old = dst.p;
           dst.p = c;
           heap.release(old);
@@ -611,17 +611,17 @@ bool Vm::execute() {
             heap.resize(b, 0);
             // copy element by element with the element's own copy rule
             std::uint32_t n = src->count;
-            b->slots = static_cast<Slot*>(
-                std::realloc(b->slots, std::max<std::size_t>(n, 1) * sizeof(Slot)));
-            if (!b->slots) throw OutOfScriptMemory{};
+            b->cells = static_cast<Slot*>(
+                std::realloc(b->cells, std::max<std::size_t>(n, 1) * sizeof(Slot)));
+            if (!b->cells) throw OutOfScriptMemory{};
             b->capacity = std::max<std::uint32_t>(n, 1);
             for (std::uint32_t k = 0; k < n; ++k) {
-              Slot v = src->slots[k];
+              Slot v = src->cells[k];
               if (t->elemKind == SlotKind::Shared)
                 heap.retain(v.p);
               else if (t->elemKind == SlotKind::Value)
                 v.p = heap.cloneValue(static_cast<Block*>(v.p));
-              b->slots[k] = v;
+              b->cells[k] = v;
               b->count = k + 1;
             }
           }
@@ -645,7 +645,7 @@ bool Vm::execute() {
           std::int64_t k = R[I.c].i;
           if (!b || static_cast<std::uint64_t>(k - b->lo) >= b->count) indexError(k);
           heap.retain(b);
-          Slot* at = &b->slots[k - b->lo];
+          Slot* at = &b->cells[k - b->lo];
           heap.release(R[I.a + 1].p);
           R[I.a + 1].p = b;
           R[I.a].ref = at;
@@ -654,7 +654,7 @@ bool Vm::execute() {
         case Op::FieldRef: {
           auto* b = static_cast<Block*>(R[I.b].ref->p);
           heap.retain(b);
-          Slot* at = &b->slots[I.c];
+          Slot* at = &b->cells[I.c];
           heap.release(R[I.a + 1].p);
           R[I.a + 1].p = b;
           R[I.a].ref = at;

@@ -449,15 +449,15 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
     Block* copy = heap_.newDynArray(t, 0);
     heap_.resize(copy, std::min<std::size_t>(len, b->count));
     for (std::uint32_t k = 0; k < copy->count; ++k) {
-      Slot v = b->slots[k];
+      Slot v = b->cells[k];
       if (t->elemKind == SlotKind::Shared) {
         heap_.retain(v.p);
       } else if (t->elemKind == SlotKind::Value) {
         Block* c = heap_.cloneValue(static_cast<Block*>(v.p));
-        heap_.release(copy->slots[k].p);
+        heap_.release(copy->cells[k].p);
         v.p = c;
       }
-      copy->slots[k] = v;
+      copy->cells[k] = v;
     }
     heap_.resize(copy, len);
     heap_.release(b);
@@ -492,7 +492,7 @@ void Vm::callHost(const HostRoutine& h, Slot* a, Slot& dst) {
       if (auto* b = static_cast<Block*>(a[k].p)) {
         v.bytes.resize(b->count);
         for (std::uint32_t n = 0; n < b->count; ++n)
-          v.bytes[n] = static_cast<std::uint8_t>(b->slots[n].i);
+          v.bytes[n] = static_cast<std::uint8_t>(b->cells[n].i);
       }
       break;
     }

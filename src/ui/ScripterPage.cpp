@@ -1,10 +1,7 @@
-// The script engine's headers come before any Qt header: Qt defines "slots" as a macro, and
-// the engine has a member of that name.
-#include "scripter/ScriptRunner.h"
-
 #include "ui/ScripterPage.h"
 
 #include "core/Bot.h"
+#include "scripter/ScriptRunner.h"
 #include "ui/AppSettings.h"
 #include "ui/PageKit.h"
 #include "ui/QtText.h"
