@@ -131,15 +131,16 @@ build_and_test asan -DVANDREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 say "Summary"
-for name in normal asan; do
-  echo "---- $name build (build/$name): ${RESULT[$name]:-not run}"
-  [[ -n ${SUMMARY[$name]:-} ]] && echo "${SUMMARY[$name]}"
-done
 echo "---- win32: $WIN32_RESULT"
 echo "Logs: $LOGS"
 if ((FAILED)); then
   echo "RESULT: FAILED"
-  exit 1
+else
+  echo "RESULT: all passed"
 fi
-echo "RESULT: all passed"
-exit 0
+# CTest's own summaries close the output.
+for name in normal asan; do
+  echo "---- $name build (build/$name): ${RESULT[$name]:-not run}"
+  [[ -n ${SUMMARY[$name]:-} ]] && echo "${SUMMARY[$name]}"
+done
+exit "$FAILED"
