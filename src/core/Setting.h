@@ -10,13 +10,13 @@ public:
   explicit Setting(T initial) : value_(std::move(initial)) {}
   const T& get() const { return value_; }
   operator const T&() const { return value_; }
-  void set(T value) {
+  void set(const T& value) {
     if (value == value_) return;
-    value_ = std::move(value);
+    value_ = value;
     if (changed) changed(value_);
   }
-  Setting& operator=(T value) {
-    set(std::move(value));
+  Setting& operator=(const T& value) {
+    set(value);
     return *this;
   }
   // The window keeps its widget in step through this.
