@@ -4,6 +4,7 @@
 #include "ui/TextFile.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace vandrel {
 
@@ -24,7 +25,12 @@ void DebugLog::append(const std::string& entry) {
 
 std::vector<std::string> DebugLog::lines() const {
   if (!memo_) return early_;
-  return SplitLines(FromQt(memo_->toPlainText()));
+  // toPlainText() turns the no-break space 0xA0 into a blank; the raw text keeps every byte
+  // and only marks the line breaks differently.
+  QString text = memo_->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return SplitLines(FromQt(text));
 }
 
 void DebugLog::saveToFile(const std::string& path) const {

@@ -476,6 +476,17 @@ private slots:
     QVERIFY(f.window->errors().openMessages().isEmpty());
   }
 
+  void saveToFileKeepsEveryByteAbove0x7F() {
+    InTemporaryFolder folder;
+    WindowFixture f;
+    // 0xA0 is the no-break space, which the memo's plain text would turn into a blank.
+    f.bot().channel.LogDebug("Body on: \xA0"
+                             "caf\xE9 \xFF");
+    Click(f.find<QPushButton>("Button24"));
+    QCOMPARE(FileBytes("debuglog.txt"), QByteArray("Debug log\r\nBody on: \xA0"
+                                                   "caf\xE9 \xFF\r\n"));
+  }
+
   void saveToFileErrorNamesTheFileOnce() {
     InTemporaryFolder folder;
     QDir(".").mkdir("debuglog.txt"); // a folder in the way
