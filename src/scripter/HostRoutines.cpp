@@ -2,6 +2,7 @@
 
 #include "client/ClientMemoryMap.h"
 #include "core/Bot.h"
+#include "core/Errors.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -48,6 +49,17 @@ HostValue sendPacket(Bot& bot, const Args& a) {
   return {};
 }
 
+// Like the list box it stands for: a row past the end fails before the selection changes; a
+// row below 0 first clears the selection, then fails when that row is marked as selected.
+void JumpTo(LineList& way, std::int32_t row) {
+  const auto outOfBounds = [row] {
+    return ListIndexError("List index (" + std::to_string(row) + ") out of bounds");
+  };
+  if (row >= way.count()) throw outOfBounds();
+  way.select(row < 0 ? -1 : row);
+  if (row < 0) throw outOfBounds();
+}
+
 } // namespace
 
 void RegisterHostRoutines(script::ScriptEngine& engine, Bot& bot) {
@@ -84,7 +96,7 @@ void RegisterHostRoutines(script::ScriptEngine& engine, Bot& bot) {
       [&bot](const Args&) { return HostValue::integer(bot.target.TargetIndex); },
       [&bot](const Args&) { return cell(bot.game.ReadTargetId()); },
       [&bot](const Args& a) {
-        bot.way.select(i32(a[0]));
+        JumpTo(bot.way, i32(a[0]));
         return HostValue{};
       },
       [&bot](const Args&) { return cell(bot.game.ReadPlayerX()); },

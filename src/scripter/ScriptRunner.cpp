@@ -37,9 +37,9 @@ void ScriptRunner::PSScript1Compile() {
 void ScriptRunner::reportMessages() {
   const auto& messages = engine_.messages();
   for (std::size_t k = 0; k < messages.size(); ++k) {
-    if (k == 0) caret_.moveCaretTo(messages[k].position);
     bot_.dialogs.messageBox("Compiler: " + messages[k].toString());
     bot_.controls.CheckBox5 = false;
+    if (k == 0) caret_.moveCaretTo(messages[k].position);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vandrel {
 namespace {
 
@@ -13,8 +15,12 @@ using Frame = std::vector<std::uint8_t>;
 
 class RecordingCaret : public ScriptCaret {
 public:
-  void moveCaretTo(std::uint32_t position) override { positions.push_back(position); }
+  void moveCaretTo(std::uint32_t position) override {
+    positions.push_back(position);
+    if (whenMoved) whenMoved();
+  }
   std::vector<std::uint32_t> positions;
+  std::function<void()> whenMoved;
 };
 
 struct Scripter : ::testing::Test {
@@ -132,6 +138,45 @@ TEST_F(Scripter, JumpSelectsARouteRowOrEndsTheRun) {
   EXPECT_EQ(boxes()[0].find("List index (3) out of bounds at 0."), 0u) << boxes()[0];
   EXPECT_TRUE(f.frames().empty());
   EXPECT_TRUE(f.bot.controls.CheckBox5.get()); // a run-time error leaves the runner on
+}
+
+TEST_F(Scripter, JumpBelowZeroClearsTheSelectionThenEndsTheRunAndPastTheEndKeepsIt) {
+  f.bot.way.setLines({"a", "b", "c"});
+  for (const char* row : {"-1", "-4"}) {
+    f.bot.way.select(1);
+    boxes().clear();
+    tick(std::string("begin\n  jump(") + row + ");\n  say('after');\nend.");
+    ASSERT_EQ(boxes().size(), 1u) << row;
+    EXPECT_EQ(boxes()[0].find(std::string("List index (") + row + ") out of bounds at 0."), 0u)
+        << boxes()[0];
+    EXPECT_EQ(f.bot.way.selected(), -1) << row;
+  }
+  EXPECT_TRUE(f.frames().empty());
+
+  f.bot.way.select(1);
+  boxes().clear();
+  tick("begin\n  jump(3);\nend.");
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(f.bot.way.selected(), 1); // the row past the end was never selected
+}
+
+TEST_F(Scripter, CaretFollowsTheFirstCompilerBoxButPrecedesTheRunTimeErrorBox) {
+  std::vector<std::size_t> boxesBeforeCaret;
+  std::vector<bool> enabledAtCaret;
+  caret.whenMoved = [&] {
+    boxesBeforeCaret.push_back(boxes().size());
+    enabledAtCaret.push_back(f.bot.controls.CheckBox5.get());
+  };
+  // A syntax error: after the "Compiler: " box and the untick, before "Compiling failed".
+  tick("begin\n  say('a')\n  say('b');\nend.");
+  EXPECT_EQ(boxesBeforeCaret, std::vector<std::size_t>{1});
+  EXPECT_EQ(enabledAtCaret, std::vector<bool>{false});
+
+  boxesBeforeCaret.clear();
+  boxes().clear();
+  tick("var a: integer;\nbegin\n  a := 0;\n  a := 5 div a;\nend.");
+  EXPECT_EQ(boxesBeforeCaret, std::vector<std::size_t>{0});
+  EXPECT_EQ(boxes().size(), 1u);
 }
 
 TEST_F(Scripter, WaitSleepsTheWholeSystemAndNegativeWaitsNothing) {
