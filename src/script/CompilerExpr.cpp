@@ -394,6 +394,16 @@ Expr Compiler::notExpr(Expr e, SourcePos where) {
     return tempExpr(r, T().boolean, pc);
   }
   if (!e.type->isInteger()) failAt(where, "Operator not applicable to this operand type");
+  if (e.type->width == OrdWidth::UInt32) {
+    // not of a cardinal stays a cardinal: only its 32 bits flip
+    if (e.loc == Loc::Const) return constInt(truncateTo(OrdWidth::UInt32, ~e.i), T().cardinal);
+    std::uint16_t src = toReg(e);
+    freeExpr(e);
+    std::uint16_t r = temp(false);
+    emit(Op::Not, r, src);
+    int pc = emit(Op::TruncU32, r, r);
+    return tempExpr(r, T().cardinal, pc);
+  }
   if (e.loc == Loc::Const)
     return constInt(truncateTo(e.type->fits32() ? OrdWidth::Int32 : OrdWidth::Int64, ~e.i));
   const Type* rt = e.type->fits32() ? T().integer : T().int64;
@@ -954,6 +964,12 @@ Expr Compiler::parseSimple(std::uint16_t appendTarget) {
       if (!part.type->isString() && !part.type->isChar())
         failAt(w, incompatible(T().string, part.type));
       part = coerce(std::move(part), T().string, w);
+      if (part.loc == Loc::Reg && part.reg == appendTarget && !parts.empty()) {
+        // s := s + x + s must append the old s, not the one already grown
+        std::uint16_t copy = temp(true);
+        int pc = emit(Op::MovS, copy, appendTarget);
+        part = tempExpr(copy, T().string, pc);
+      }
       if (part.loc != Loc::Const) toReg(part);
       parts.push_back(std::move(part));
     }

@@ -271,6 +271,7 @@ void Compiler::parseStatementList(Tok end1, Tok end2) {
     if (accept(Tok::Semi)) continue;
     if (tok_.kind == end1 || (end2 != Tok::End && tok_.kind == end2)) return;
     if (tok_.kind == Tok::End) fail("'" + std::string(tokenText(end1)) + "' expected");
+    if (tok_.kind == Tok::KwElse && prev_.kind == Tok::Semi) fail("';' not allowed before 'ELSE'");
     if (prev_.where.line < tok_.where.line) {
       // the semicolon is missing at the end of the previous line
       SourcePos at = prev_.where;
@@ -552,6 +553,13 @@ void Compiler::parseCase() {
   resetTemps();
   expect(Tok::KwOf);
   std::vector<int> ends;
+  std::vector<std::pair<std::int64_t, std::int64_t>> seen; // labels so far, to find repeats
+  std::vector<std::string> seenText;
+  auto checkRepeat = [&](std::int64_t lo, std::int64_t hi, SourcePos w) {
+    for (const auto& [l, h] : seen)
+      if (lo <= h && l <= hi) failAt(w, "Duplicate case label");
+    seen.emplace_back(lo, hi);
+  };
   while (tok_.kind != Tok::KwElse && tok_.kind != Tok::KwEnd) {
     std::vector<int> hits;
     do {
@@ -561,6 +569,7 @@ void Compiler::parseCase() {
         if (isString) failAt(w, "Ordinal type required");
         Expr b = coerce(parseConstExpr(), st, w);
         Expr lo = a, hi = b;
+        checkRepeat(lo.i, hi.i, w);
         if (lo.i >= INT16_MIN && hi.i <= INT16_MAX) {
           int skip =
               emit(Op::JLtK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(lo.i)), 0, -1);
@@ -576,16 +585,22 @@ void Compiler::parseCase() {
           patch(skip, here());
         }
       } else if (isString) {
+        for (const std::string& t : seenText)
+          if (t == a.s) failAt(w, "Duplicate case label");
+        seenText.push_back(a.s);
         std::uint16_t ra = toReg(a);
         std::uint16_t t = temp(false);
         emit(Op::EqS, t, r, ra);
         hits.push_back(emit(Op::JT, t, 0, 0, -1));
-      } else if (a.i >= INT16_MIN && a.i <= INT16_MAX) {
-        hits.push_back(
-            emit(Op::JEqK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(a.i)), 0, -1));
       } else {
-        std::uint16_t ra = toReg(a);
-        hits.push_back(emit(Op::JEq, r, ra, 0, -1));
+        checkRepeat(a.i, a.i, w);
+        if (a.i >= INT16_MIN && a.i <= INT16_MAX) {
+          hits.push_back(
+              emit(Op::JEqK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(a.i)), 0, -1));
+        } else {
+          std::uint16_t ra = toReg(a);
+          hits.push_back(emit(Op::JEq, r, ra, 0, -1));
+        }
       }
       resetTemps();
     } while (accept(Tok::Comma));

@@ -187,6 +187,14 @@ const Case kCases[] = {
      "var a, b: string; i: integer; begin a := 'x'; b := a; for i := 1 to 3 do a := a + "
      "IntToStr(i) + '.'; print(a); print(b); a := a + a; print(a); end.",
      {"x1.2.3.", "x", "x1.2.3.x1.2.3."}},
+    {"AppendReadsTheTargetBeforeGrowingIt",
+     "var s, t: string; begin s := 'x'; s := s + s + s; print(s); s := 'ab'; s := s + 'c' + s; "
+     "print(s); t := 'q'; s := 'ab'; s := s + t + s + t; print(s); end.",
+     {"xxx", "abcab", "abqabq"}},
+    {"NotOfACardinalFlipsOnly32Bits",
+     "var c: cardinal; begin c := 3000000000; print(IntToStr(not c)); c := 0; "
+     "if not c = 4294967295 then print('max'); print(IntToStr(not Cardinal(5))); end.",
+     {"1294967295", "max", "4294967290"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, Language, ::testing::ValuesIn(kCases),
