@@ -1,6 +1,10 @@
 // Statements and assignment targets.
 #include "script/Compiler.h"
 
+#include <iterator>
+#include <map>
+#include <set>
+
 namespace vandrel::script {
 
 namespace {
@@ -553,12 +557,14 @@ void Compiler::parseCase() {
   resetTemps();
   expect(Tok::KwOf);
   std::vector<int> ends;
-  std::vector<std::pair<std::int64_t, std::int64_t>> seen; // labels so far, to find repeats
-  std::vector<std::string> seenText;
+  // labels so far (first to last value), to find repeats
+  std::map<std::int64_t, std::int64_t> seen;
+  std::set<std::string> seenText;
   auto checkRepeat = [&](std::int64_t lo, std::int64_t hi, SourcePos w) {
-    for (const auto& [l, h] : seen)
-      if (lo <= h && l <= hi) failAt(w, "Duplicate case label");
-    seen.emplace_back(lo, hi);
+    if (lo > hi) return;
+    auto after = seen.upper_bound(hi);
+    if (after != seen.begin() && std::prev(after)->second >= lo) failAt(w, "Duplicate case label");
+    seen.emplace(lo, hi);
   };
   while (tok_.kind != Tok::KwElse && tok_.kind != Tok::KwEnd) {
     std::vector<int> hits;
@@ -585,9 +591,7 @@ void Compiler::parseCase() {
           patch(skip, here());
         }
       } else if (isString) {
-        for (const std::string& t : seenText)
-          if (t == a.s) failAt(w, "Duplicate case label");
-        seenText.push_back(a.s);
+        if (!seenText.insert(a.s).second) failAt(w, "Duplicate case label");
         std::uint16_t ra = toReg(a);
         std::uint16_t t = temp(false);
         emit(Op::EqS, t, r, ra);
