@@ -55,14 +55,17 @@ std::optional<double> parseReal(std::string_view t) {
   std::size_t i = 0;
   while (i < t.size() && (t[i] == ' ' || t[i] == '\t'))
     ++i;
-  std::string s(t.substr(i));
+  std::size_t j = t.size();
+  while (j > i && (t[j - 1] == ' ' || t[j - 1] == '\t'))
+    --j;
+  std::string s(t.substr(i, j - i));
   if (s.empty()) return std::nullopt;
   for (char c : s)
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
       return std::nullopt;
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
-  if (!end || *end != 0) return std::nullopt;
+  if (!end || *end != 0 || std::isinf(v)) return std::nullopt; // overflow is no number either
   return v;
 }
 

@@ -195,6 +195,10 @@ const Case kCases[] = {
      "var c: cardinal; begin c := 3000000000; print(IntToStr(not c)); c := 0; "
      "if not c = 4294967295 then print('max'); print(IntToStr(not Cardinal(5))); end.",
      {"1294967295", "max", "4294967290"}},
+    {"StrToFloatIgnoresBlanksButRefusesOverflow",
+     "var d: double; begin d := StrToFloat(' 1.5 '); print(FloatToStr(d * 2)); "
+     "try d := StrToFloat('1e400'); except print(ExceptionMessage); end; end.",
+     {"3", "\"1e400\" is an invalid float"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, Language, ::testing::ValuesIn(kCases),
