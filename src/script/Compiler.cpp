@@ -413,13 +413,12 @@ void Compiler::parseConstSection(bool global) {
     std::string_view name = identifier();
     const Type* declared = nullptr;
     if (accept(Tok::Colon)) declared = parseType();
+    // checked before the value, whose (1, 2, 3) form would only confuse the parser
+    if (declared && !declared->isOrdinal() && !declared->isReal() && !declared->isString())
+      failAt(where, "Typed constants of type '" + typeName(declared) + "' are not supported");
     expect(Tok::Eq);
     Expr v = parseConstExpr();
-    if (declared) {
-      if (!declared->isOrdinal() && !declared->isReal() && !declared->isString())
-        failAt(where, "Typed constants of type '" + typeName(declared) + "' are not supported");
-      v = coerce(v, declared, where);
-    }
+    if (declared) v = coerce(v, declared, where);
     Symbol* s = declare(name, SymKind::Const, where, global);
     s->type = v.type;
     s->ival = v.i;
@@ -483,6 +482,9 @@ void Compiler::parseVarSection(bool global) {
     bool hasInit = false;
     if (accept(Tok::Eq)) {
       if (names.size() != 1) fail("Only one variable can be initialized");
+      if (!t->isOrdinal() && !t->isReal() && !t->isString())
+        failAt(names[0].second,
+               "Variables of type '" + typeName(t) + "' cannot be given a starting value");
       SourcePos where = tok_.where;
       init = coerce(parseConstExpr(), t, where);
       hasInit = true;
