@@ -489,7 +489,8 @@ void Compiler::parseFor() {
   SourcePos where = tok_.where;
   std::string_view name = identifier();
   Symbol* s = mustLookup(name, where);
-  if (s->kind != SymKind::Var || s->storage != VarStorage::Reg || (s->funcIndex == 0 && inRoutine_))
+  if (s->kind != SymKind::Var || s->storage != VarStorage::Reg ||
+      (s->funcIndex == 0 && inRoutine_) || tok_.kind == Tok::Dot || tok_.kind == Tok::LBrack)
     failAt(where, "For loop control variable must be simple local variable");
   if (!s->type->isOrdinal()) failAt(where, "Ordinal type required");
   markAssigned(s, where);

@@ -74,6 +74,10 @@ const MessageCase kMessageCases[] = {
      false,
      {"[Error] (2:3): Variables of type 'array[0..1] of Integer' cannot be given a starting "
       "value"}},
+    {"ForOverAFieldNeedsASimpleVariable",
+     "type TR = record k: integer; end;\nvar r: TR;\nbegin\n  for r.k := 1 to 3 do ;\nend.",
+     false,
+     {"[Error] (4:7): For loop control variable must be simple local variable"}},
     {"SemicolonBeforeElse",
      "begin\n  if true then print('a');\n  else print('b');\nend.",
      false,
