@@ -7,6 +7,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "script/Conversions.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -24,8 +25,11 @@ int usage() {
 }
 
 bool readFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code error;
+  std::ifstream in;
+  // A folder opens as an empty stream on Linux; only a regular file is a script.
+  if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
+  if (!in.is_open() || !in) {
     std::cerr << "vandrel-script: cannot read " << path << '\n';
     return false;
   }
