@@ -469,13 +469,18 @@ void Compiler::declareVariable(Symbol* s, bool global) {
   s->hintable = true;
 }
 
+Compiler::NameList Compiler::parseNameList() {
+  NameList names;
+  do {
+    SourcePos where = tok_.where;
+    names.emplace_back(identifier(), where);
+  } while (accept(Tok::Comma));
+  return names;
+}
+
 void Compiler::parseVarSection(bool global) {
   do {
-    std::vector<std::pair<std::string_view, SourcePos>> names;
-    do {
-      SourcePos where = tok_.where;
-      names.emplace_back(identifier(), where);
-    } while (accept(Tok::Comma));
+    const NameList names = parseNameList();
     expect(Tok::Colon);
     const Type* t = parseType();
     Expr init;
@@ -489,7 +494,7 @@ void Compiler::parseVarSection(bool global) {
       init = coerce(parseConstExpr(), t, where);
       hasInit = true;
     }
-    for (auto& [name, where] : names) {
+    for (const auto& [name, where] : names) {
       Symbol* s = declare(name, SymKind::Var, where, global && !inRoutine_);
       s->type = t;
       declareVariable(s, global && !inRoutine_);
@@ -593,14 +598,10 @@ const Type* Compiler::parseRecordType() {
   Type* t = &types_.emplace_back();
   t->kind = TypeKind::Record;
   while (tok_.kind == Tok::Ident) {
-    std::vector<std::pair<std::string_view, SourcePos>> names;
-    do {
-      SourcePos where = tok_.where;
-      names.emplace_back(identifier(), where);
-    } while (accept(Tok::Comma));
+    const NameList names = parseNameList();
     expect(Tok::Colon);
     const Type* ft = parseType();
-    for (auto& [name, where] : names) {
+    for (const auto& [name, where] : names) {
       for (const Field& f : t->fields)
         if (equalsNoCase(f.name, name))
           failAt(where, "Duplicate identifier '" + std::string(name) + "'");
@@ -701,11 +702,7 @@ Signature Compiler::parseSignatureRest(std::string_view name, bool isFunction) {
           mode = ParamMode::Const;
         else if (tok_.kind == Tok::Ident && equalsNoCase(tok_.text, "out"))
           advance(), mode = ParamMode::Var;
-        std::vector<std::pair<std::string_view, SourcePos>> names;
-        do {
-          SourcePos where = tok_.where;
-          names.emplace_back(identifier(), where);
-        } while (accept(Tok::Comma));
+        const NameList names = parseNameList();
         expect(Tok::Colon);
         const Type* t;
         if (tok_.kind == Tok::KwArray) {

@@ -178,6 +178,9 @@ private:
   void parseVarSection(bool global);
   void parseRoutine(bool isFunction);
   Signature parseSignatureRest(std::string_view name, bool isFunction);
+  // "a, b, c": the names with their places.
+  using NameList = std::vector<std::pair<std::string_view, SourcePos>>;
+  NameList parseNameList();
   const Type* parseType();
   const Type* parseArrayType();
   const Type* parseRecordType();
