@@ -2,6 +2,8 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #ifdef _WIN32
@@ -24,5 +26,8 @@ int main(int argc, char** argv) {
 #endif
   vandrel::MainWindow window(native.platform());
   window.show();
-  return application.exec();
+  const int code = application.exec();
+  // Nothing is saved at exit; end at once rather than wait on an audio thread's teardown.
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace vandrel {
 namespace {
 
@@ -54,5 +57,9 @@ TEST_F(AlertSound, PlaysTheFileOrTheDefaultInItsPlace) {
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // With no sound device, Qt Multimedia's audio thread can hang in the teardown after main;
+  // the results are in, so end here, as the program itself ends at "X".
+  std::fflush(nullptr);
+  std::_Exit(result);
 }
