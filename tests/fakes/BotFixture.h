@@ -16,13 +16,7 @@ struct BotFixture {
   Bot bot{fake.platform, dialogs, ui, log};
 
   BotFixture() { bot.link.ClientWindowHandle = FakeClient::Window; }
-  // The frames handed to the packet library, each as bytes 0 .. length + 1.
-  std::vector<std::vector<std::uint8_t>> frames() const {
-    std::vector<std::vector<std::uint8_t>> out;
-    for (const auto& sent : fake.packets.frames)
-      out.push_back(sent.frame);
-    return out;
-  }
+  std::vector<std::vector<std::uint8_t>> frames() const { return FrameBytes(fake.packets); }
 };
 
 } // namespace vandrel::fakes

@@ -104,6 +104,13 @@ void RecordingPacketLibrary::sendPacket(ProcessId pid, const std::uint8_t* frame
   frames.push_back({pid, std::vector<std::uint8_t>(frame, frame + length + 2), arg3, arg4});
 }
 
+std::vector<std::vector<std::uint8_t>> FrameBytes(const RecordingPacketLibrary& packets) {
+  std::vector<std::vector<std::uint8_t>> out;
+  for (const auto& sent : packets.frames)
+    out.push_back(sent.frame);
+  return out;
+}
+
 void VirtualClock::sleepMs(std::int64_t ms) {
   const auto effective = std::max<std::int64_t>(ms, 0);
   sleeps.push_back(effective);

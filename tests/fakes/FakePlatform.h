@@ -108,6 +108,9 @@ public:
   std::vector<SentFrame> frames;
 };
 
+// The frames handed to the library, each as bytes 0 .. length + 1.
+std::vector<std::vector<std::uint8_t>> FrameBytes(const RecordingPacketLibrary& packets);
+
 class RecordingSound : public Sound {
 public:
   void playAsync(const std::string& fileName) override { played.push_back(fileName); }

@@ -15,15 +15,6 @@
 
 namespace vandrel::e2e {
 
-bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QTest::qWait(50);
-  }
-  return true;
-}
-
 void RunFor(std::chrono::milliseconds time) {
   QTest::qWait(static_cast<int>(time.count()));
 }

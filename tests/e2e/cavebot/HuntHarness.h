@@ -1,6 +1,7 @@
 #pragma once
 // Drives the real main window the way a user does (buttons, check boxes, question boxes, the
 // client chooser) over the Linux backend, against a running practice client.
+#include "../RunUntil.h"
 #include "PracticeClient.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "ui/MainWindow.h"
@@ -22,8 +23,6 @@ struct Square {
   int x, y, z;
 };
 
-// Lets the window's event loop run (timers, handlers) until the condition holds.
-bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 void RunFor(std::chrono::milliseconds time);
 
 class HuntHarness {

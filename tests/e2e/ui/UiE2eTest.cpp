@@ -1,4 +1,5 @@
 // The window on a real X display against the practice client.
+#include "../RunUntil.h"
 #include "PracticeClient.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "ui/ClientChooser.h"
@@ -23,18 +24,9 @@ namespace vandrel {
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::RunUntil;
 using test::PracticeClient;
 using test::WaitUntil;
-
-// Polls while the Qt event loop runs, so the window's timers tick.
-bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QTest::qWait(50);
-  }
-  return true;
-}
 
 std::string TitleOf(LinuxPlatform& native, WindowHandle window) {
   for (const auto& w : native.platform().windows.topLevelWindows())
@@ -147,7 +139,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    std::fprintf(stderr, "These tests need an X display in $DISPLAY (the test script starts Xvfb).\n");
+    std::fprintf(stderr,
+                 "These tests need an X display in $DISPLAY (the test script starts Xvfb).\n");
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
