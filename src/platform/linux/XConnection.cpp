@@ -134,7 +134,8 @@ bool XConnection::serverListens(const std::string& displayName) {
     if (host == "unix" || protocol == "unix") return false;
     host = "localhost"; // Xlib falls back to TCP on this machine
   }
-  return tcpAccepts(host, 6000 + number);
+  constexpr int FirstPort = 6000;
+  return number <= 65535 - FirstPort && tcpAccepts(host, FirstPort + number);
 }
 
 XConnection::XConnection() : XConnection([](const char* name) { return XOpenDisplay(name); }) {}
