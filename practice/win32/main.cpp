@@ -25,8 +25,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto TickPeriod = std::chrono::milliseconds(20);
 
+// A windowed program has no console: started from the practice folder's start file, the reason
+// goes to a message box; started by a program that reads its output, to standard error.
 int Fail(const std::string& text, int code) {
-  std::fprintf(stderr, "practice-client: %s\n", text.c_str());
+  const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+  if (errors == nullptr || errors == INVALID_HANDLE_VALUE)
+    MessageBoxA(nullptr, text.c_str(), "practice-client", MB_OK | MB_ICONERROR);
+  else
+    std::fprintf(stderr, "practice-client: %s\n", text.c_str());
   return code;
 }
 
