@@ -29,8 +29,8 @@ struct VictimTrackerRules : CavebotFixture, ::testing::Test {
     client.setCreature(1, {PlayerId, "Knight", PX, PY, PZ});
     client.setTile(95, {{4526, 0}, {99, PlayerId}});
   }
-  void placeVictim(std::uint32_t x, std::uint32_t health) {
-    client.setCreature(5, {VictimId, "Rotworm", x, PY, PZ, health});
+  void placeVictim(std::uint32_t x, std::uint32_t health, std::uint32_t z = PZ) {
+    client.setCreature(5, {VictimId, "Rotworm", x, PY, z, health});
   }
   // As the attacker leaves it: chosen and attacked, no position recorded yet.
   void chooseVictim(std::uint32_t x) {
@@ -40,12 +40,13 @@ struct VictimTrackerRules : CavebotFixture, ::testing::Test {
     bot.target.TargetId = VictimId;
     client.setU32(0x5C681C, VictimId);
   }
-  // A victim one square east dies on a body whose thing 1 has this id.
-  void dieOnBody(std::uint32_t bodyId) {
+  // A victim one square east dies on a body whose thing 1 has this id; its dead record may
+  // show another floor.
+  void dieOnBody(std::uint32_t bodyId, std::uint32_t recordFloor = PZ) {
     chooseVictim(PX + 1);
     tracker.followerTimer();
     client.setTile(96, {{4526, 0}, {bodyId, 0}});
-    placeVictim(PX + 1, 0);
+    placeVictim(PX + 1, 0, recordFloor);
     fake.packets.frames.clear();
     tracker.followerTimer();
   }
@@ -65,10 +66,13 @@ TEST_F(VictimTrackerRules, TheAttackIsRenewedBeforeAVictimTooFarIsDropped) {
 }
 
 TEST_F(VictimTrackerRules, TheBodyIsOpenedOnThePlayersCurrentFloor) {
-  dieOnBody(3073);
-  ASSERT_FALSE(frames().empty());
-  // Use of thing 1 of (32001, 32000, 6), shown as container 10.
-  EXPECT_EQ(frames()[0], (Frame{10, 0, 0x82, 0x01, 0x7D, 0x00, 0x7D, 6, 0x01, 0x0C, 1, 10}));
+  for (const std::uint32_t recordFloor : {PZ, PZ - 1}) {
+    dieOnBody(3073, recordFloor);
+    ASSERT_FALSE(frames().empty()) << recordFloor;
+    // Use of thing 1 of (32001, 32000, 6), shown as container 10.
+    EXPECT_EQ(frames()[0], (Frame{10, 0, 0x82, 0x01, 0x7D, 0x00, 0x7D, 6, 0x01, 0x0C, 1, 10}))
+        << recordFloor;
+  }
 }
 
 TEST_F(VictimTrackerRules, ABodyIdOf100OrMoreIsUsedAnd99IsNot) {
