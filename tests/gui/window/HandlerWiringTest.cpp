@@ -2,9 +2,9 @@
 // timers is ticked alone and must show its own feature's effect, and the "Logout on GM" click
 // must carry its state over to "Alarm if GM Detected".
 #include "WindowFixture.h"
+#include "WindowTestMain.h"
 #include "ui/TaskTimerDriver.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 
@@ -135,12 +135,7 @@ private slots:
 } // namespace vandrel::test
 
 int main(int argc, char** argv) {
-  // Nothing may reach past this machine: the news goes to a closed local port.
-  qputenv("VANDREL_NEWS_ADDRESS", "http://127.0.0.1:9/tibianic-info.txt");
-  qputenv("VANDREL_SCRIPT_LIBRARY_ADDRESS", "http://127.0.0.1:9/showthread.php?tid=6");
-  QApplication application(argc, argv);
-  vandrel::test::HandlerWiringTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::RunWindowTests<vandrel::test::HandlerWiringTest>(argc, argv);
 }
 
 #include "HandlerWiringTest.moc"
