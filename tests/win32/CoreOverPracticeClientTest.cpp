@@ -1,7 +1,7 @@
 // The bot's own client link, game messages and window input over the Win32 backend, against
 // the Windows practice client and its packet.dll: what the bot reads and sends is checked
 // through the client's control interface.
-#include "PracticeClientProcess.h"
+#include "PracticeBackend.h"
 #include "actions/ActionPackets.h"
 #include "actions/ClientInput.h"
 #include "actions/LogSink.h"
@@ -9,12 +9,10 @@
 #include "client/ClientLink.h"
 #include "client/GameState.h"
 #include "client/TargetState.h"
-#include "platform/win32/Win32Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vandrel {
 namespace {
@@ -41,41 +39,19 @@ public:
   void append(const std::string&) override {}
 };
 
-// The Win32 backend with the practice folder's packet.dll in place of the program's own.
-class PracticeBackend {
-public:
-  PracticeBackend() : packets_(PracticeClientProcess::PracticeFolder()) {}
-  Platform& platform() { return platform_; }
-
-private:
-  Win32ProcessMemory memory_;
-  Win32Windows windows_;
-  Win32Input input_;
-  Win32KeyState keys_;
-  Win32PacketLibrary packets_;
-  Win32Sound sound_;
-  Win32Clock clock_;
-  Win32Random random_;
-  Win32Privilege privilege_;
-  Platform platform_{memory_, windows_, input_,  keys_,     packets_,
-                     sound_,  clock_,   random_, privilege_};
-};
-
 TEST(CoreOverPracticeClientTest, BotReadsWalksAndAttacksThroughTheWindowsPracticeClient) {
   test::PracticeClientOptions options;
   options.scenarioText = Cave;
   options.speed = 4;
   PracticeClientProcess client(options);
-  PracticeBackend backend;
+  test::PracticeBackend backend;
   ASSERT_TRUE(backend.platform().packets.available())
       << backend.platform().packets.expectedLocation();
 
   ClientLink link(backend.platform());
-  char line[300];
-  std::snprintf(line, sizeof line, "$%08X Tibianic (practice)",
-                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(client.window())));
+  const std::string line = test::ChooserLine(client.window());
   const auto lines = link.ClientListLines();
-  ASSERT_NE(std::find(lines.begin(), lines.end(), std::string(line)), lines.end());
+  ASSERT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
   ASSERT_TRUE(link.ChooseClientLine(line));
   EXPECT_EQ(link.ClientProcess(), client.pid());
 
