@@ -56,8 +56,9 @@ QWidget* BuildInfoPage(PageContext& context, QWidget* parent) {
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
   for (int slot = 0; slot <= 5; ++slot)
     ComboBox1->addItem(QStringLiteral("Slot %1").arg(slot));
-  BindComboIndex(ComboBox1, c.ComboBox1); // no item chosen at start
+  ComboBox1->setCurrentIndex(-1); // no item chosen at start
   ComboBox1->setEditText(QStringLiteral("Select"));
+  BindEditableComboIndex(ComboBox1, c.ComboBox1);
   slotRow->addWidget(ComboBox1);
   slotRow->addWidget(MakeButton(page, "Button15", QStringLiteral("Load"), context.errors,
                                 [&context] { context.features.profiles.Button15Click(); }));

@@ -166,8 +166,8 @@ void ScripterPage::setHighlighterEnabled(bool on) {
   impl_->applyHighlighter();
 }
 
-// The runner skips a tick that comes while one of its boxes is open, so the engine is never
-// entered from inside its own run or report.
+// A tick that comes while one of the runner's boxes is open runs all but the script, so the
+// engine is never entered from inside its own run or report.
 void ScripterPage::ScripterTimer() {
   impl_->runner.ScripterTimer();
 }

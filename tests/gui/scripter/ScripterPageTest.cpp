@@ -194,7 +194,7 @@ private slots:
     QCOMPARE(boxes.size(), std::size_t(2));
   }
 
-  void aTickDuringAnOpenBoxNeverReentersTheEngine() {
+  void aTickDuringAnOpenBoxRunsAllButTheEngine() {
     // A box whose own event loop lets the Scripter timer tick again.
     struct TickingDialogs : fakes::ScriptedDialogs {
       ScripterPage* page = nullptr;
@@ -222,7 +222,9 @@ private slots:
     QCOMPARE(std::count(dialogs.messages.begin(), dialogs.messages.end(),
                         std::string("Compiling failed")),
              1);
-    QCOMPARE(fake.sound.played.size(), std::size_t(1));
+    // Each tick sounded "Play Alarm", those during the boxes too.
+    QCOMPARE(dialogs.nested, 2); // one tick in each of the two boxes
+    QCOMPARE(fake.sound.played.size(), std::size_t(1 + 2));
   }
 
   void theExampleScriptUsesTheFluidWhileF1IsDown() {
