@@ -69,6 +69,12 @@ private slots:
       const long lineHeight = s.memo1->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0);
       QVERIFY2(lineHeight >= 13 && lineHeight <= 18, qPrintable(QString::number(lineHeight)));
 
+      // Fixed pitch: ten narrow letters take the room of ten wide ones.
+      const auto width = [&](const char* text) {
+        return s.memo1->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0ul, text);
+      };
+      QCOMPARE(width("iiiiiiiiii"), width("WWWWWWWWWW"));
+
       const QImage grab = s.memo1->viewport()->grab().toImage();
       const int textLeft = s.memo1->marginWidth(0) + s.memo1->marginWidth(1) + 2;
       const QColor paper = grab.pixelColor(grab.width() - 2, grab.height() - 2);
