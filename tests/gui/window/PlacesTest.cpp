@@ -2,6 +2,7 @@
 // frame's header, column and page area, the two halves of the Protector page, and the labels
 // that stand over their fields. Measured on the shown window, page by page.
 #include "WindowFixture.h"
+#include "WindowTestMain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -164,11 +165,7 @@ private slots:
 } // namespace vandrel::test
 
 int main(int argc, char** argv) {
-  qputenv("VANDREL_NEWS_ADDRESS", "http://127.0.0.1:9/tibianic-info.txt");
-  qputenv("VANDREL_SCRIPT_LIBRARY_ADDRESS", "http://127.0.0.1:9/showthread.php?tid=6");
-  QApplication application(argc, argv);
-  vandrel::test::PlacesTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::RunWindowTests<vandrel::test::PlacesTest>(argc, argv);
 }
 
 #include "PlacesTest.moc"

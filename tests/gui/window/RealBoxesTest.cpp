@@ -1,5 +1,6 @@
 // The window with its real boxes, which wait for the user: what goes on while one is open.
 #include "WindowFixture.h"
+#include "WindowTestMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -132,11 +133,7 @@ private slots:
 } // namespace vandrel::test
 
 int main(int argc, char** argv) {
-  qputenv("VANDREL_NEWS_ADDRESS", "http://127.0.0.1:9/tibianic-info.txt");
-  qputenv("VANDREL_SCRIPT_LIBRARY_ADDRESS", "http://127.0.0.1:9/showthread.php?tid=6");
-  QApplication application(argc, argv);
-  vandrel::test::RealBoxesTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::RunWindowTests<vandrel::test::RealBoxesTest>(argc, argv);
 }
 
 #include "RealBoxesTest.moc"

@@ -1,5 +1,6 @@
 // The slot box as a user types into it, and the task timers measured against the clock.
 #include "WindowFixture.h"
+#include "WindowTestMain.h"
 #include "ui/ErrorBoxes.h"
 
 #include <QApplication>
@@ -132,11 +133,7 @@ private slots:
 } // namespace vandrel::test
 
 int main(int argc, char** argv) {
-  qputenv("VANDREL_NEWS_ADDRESS", "http://127.0.0.1:9/tibianic-info.txt");
-  qputenv("VANDREL_SCRIPT_LIBRARY_ADDRESS", "http://127.0.0.1:9/showthread.php?tid=6");
-  QApplication application(argc, argv);
-  vandrel::test::TypingAndTimingTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::RunWindowTests<vandrel::test::TypingAndTimingTest>(argc, argv);
 }
 
 #include "TypingAndTimingTest.moc"
