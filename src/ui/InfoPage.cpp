@@ -48,27 +48,31 @@ QWidget* BuildInfoPage(PageContext& context, QWidget* parent) {
   guards->addWidget(MakeCheckBox(page, "CheckBox11", QStringLiteral("Anti Afk"), c.CheckBox11));
   guards->addStretch(1);
 
+  // The slot box and its buttons stand under their label.
+  auto* profiles = new QVBoxLayout;
+  profiles->addWidget(MakeLabel(page, "Label6", QStringLiteral("Load/Save")));
   auto* slotRow = new QHBoxLayout;
-  slotRow->addWidget(MakeLabel(page, "Label6", QStringLiteral("Load/Save")));
   auto* ComboBox1 = new QComboBox(page);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
   for (int slot = 0; slot <= 5; ++slot)
     ComboBox1->addItem(QStringLiteral("Slot %1").arg(slot));
-  BindComboIndex(ComboBox1, c.ComboBox1); // no item chosen at start
+  ComboBox1->setCurrentIndex(-1); // no item chosen at start
   ComboBox1->setEditText(QStringLiteral("Select"));
+  BindEditableComboIndex(ComboBox1, c.ComboBox1);
   slotRow->addWidget(ComboBox1);
   slotRow->addWidget(MakeButton(page, "Button15", QStringLiteral("Load"), context.errors,
                                 [&context] { context.features.profiles.Button15Click(); }));
   slotRow->addWidget(MakeButton(page, "Button16", QStringLiteral("Save"), context.errors,
                                 [&context] { context.features.profiles.Button16Click(); }));
   slotRow->addStretch(1);
+  profiles->addLayout(slotRow);
 
   auto* grid = new QGridLayout(page);
   grid->addLayout(status, 0, 0);
   grid->addLayout(guards, 0, 1);
-  grid->addLayout(slotRow, 1, 0, 1, 2);
+  grid->addLayout(profiles, 1, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(0, 1);

@@ -5,12 +5,14 @@
 #include "ui/ClientChooser.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/NewsFetcher.h"
+#include "ui/OwnWindowNames.h"
 #include "ui/PageKit.h"
 #include "ui/QtText.h"
 #include "ui/ScripterPage.h"
 #include "ui/TaskTimerDriver.h"
 #include "ui/TextFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -245,24 +247,33 @@ void MainWindow::buildPages() {
 void MainWindow::startTimers() {
   TaskTimers& t = bot_.timers;
   Features& f = features_;
-  const std::pair<const char*, std::pair<TaskTimer*, std::function<void()>>> table[] = {
-      {"informator", {&t.informator, [&f] { f.informer.informatorTimer(); }}},
-      {"walker", {&t.walker, [&f] { f.walker.walkerTimer(); }}},
-      {"Atacker", {&t.Atacker, [&f] { f.attacker.AtackerTimer(); }}},
-      {"TLooter", {&t.TLooter, [&f] { f.looter.TLooterTimer(); }}},
-      {"follower", {&t.follower, [&f] { f.tracker.followerTimer(); }}},
-      {"Scripter", {&t.Scripter, [this] { scripterPage_->ScripterTimer(); }}},
-      {"Timer3", {&t.Timer3, [&f] { f.hotkeys.Timer3Timer(); }}},
-      {"whitel", {&t.whitel, [this] { whitelTimer(); }}},
-      {"restacker", {&t.restacker, [&f] { f.restacker.restackerTimer(); }}},
-      {"GMalarm", {&t.GMalarm, [&f] { f.alarms.GMalarmTimer(); }}},
-      {"Timer1", {&t.Timer1, [&f] { f.alarms.Timer1Timer(); }}},
-      {"Timer2", {&t.Timer2, [&f] { f.alarms.Timer2Timer(); }}},
-      {"newsletter", {&t.newsletter, [this] { newsletterTimer(); }}},
+  struct Entry {
+    const char* name;
+    TaskTimer* timer;
+    std::function<void()> handler;
+    TaskTimerDriver::Reentry reentry = TaskTimerDriver::Reentry::Skip;
   };
-  for (const auto& [name, entry] : table) {
-    const QString key = QString::fromLatin1(name);
-    timers_[key] = new TaskTimerDriver(*entry.first, key, entry.second, *errors_, this);
+  const Entry table[] = {
+      {"informator", &t.informator, [&f] { f.informer.informatorTimer(); }},
+      {"walker", &t.walker, [&f] { f.walker.walkerTimer(); }},
+      {"Atacker", &t.Atacker, [&f] { f.attacker.AtackerTimer(); }},
+      {"TLooter", &t.TLooter, [&f] { f.looter.TLooterTimer(); }},
+      {"follower", &t.follower, [&f] { f.tracker.followerTimer(); }},
+      // While a box of the runner waits, its ticks still change gold and sound the alarm.
+      {"Scripter", &t.Scripter, [this] { scripterPage_->ScripterTimer(); },
+       TaskTimerDriver::Reentry::HandlerGuards},
+      {"Timer3", &t.Timer3, [&f] { f.hotkeys.Timer3Timer(); }},
+      {"whitel", &t.whitel, [this] { whitelTimer(); }},
+      {"restacker", &t.restacker, [&f] { f.restacker.restackerTimer(); }},
+      {"GMalarm", &t.GMalarm, [&f] { f.alarms.GMalarmTimer(); }},
+      {"Timer1", &t.Timer1, [&f] { f.alarms.Timer1Timer(); }},
+      {"Timer2", &t.Timer2, [&f] { f.alarms.Timer2Timer(); }},
+      {"newsletter", &t.newsletter, [this] { newsletterTimer(); }},
+  };
+  for (const auto& entry : table) {
+    const QString key = QString::fromLatin1(entry.name);
+    timers_[key] =
+        new TaskTimerDriver(*entry.timer, key, entry.handler, *errors_, this, entry.reentry);
   }
 }
 
@@ -336,6 +347,10 @@ void MainWindow::whitelTimer() {
   // The task-bar text first, so the caption is never shown with the old name appended.
   QGuiApplication::setApplicationDisplayName(word);
   setWindowTitle(word);
+  // Open boxes carry the word too; the chooser keeps its caption "Clients".
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this && window != chooser_ && window->isVisible()) window->setWindowTitle(word);
+  NameOwnWindows(word);
 }
 
 std::string MainWindow::RandomWindowTitle() {

@@ -58,21 +58,22 @@ QWidget* HotkeyGroup(PageContext& context, QWidget* page) {
   auto* GroupBox3 = new QGroupBox(QStringLiteral("Hotkeys"), page);
   GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
 
+  // Each field stands under its label, two fields to a row.
   auto* fields = new QGridLayout;
-  fields->addWidget(MakeLabel(GroupBox3, "Label9", QStringLiteral("Key:")), 0, 0);
+  auto field = [fields, GroupBox3](int at, const char* label, const QString& text, QWidget* edit) {
+    fields->addWidget(MakeLabel(GroupBox3, label, text), at / 2 * 2, at % 2);
+    fields->addWidget(edit, at / 2 * 2 + 1, at % 2);
+  };
   auto* hotkey1 = MakeEdit(GroupBox3, "hotkey1", c.hotkey1);
   hotkey1->installEventFilter(new KeyCapture(context, hotkey1));
-  fields->addWidget(hotkey1, 0, 1);
-  fields->addWidget(MakeLabel(GroupBox3, "Label10", QStringLiteral("Item ID:")), 1, 0);
-  fields->addWidget(MakeEdit(GroupBox3, "idof", c.idof), 1, 1);
-  fields->addWidget(MakeLabel(GroupBox3, "Label11", QStringLiteral("Type:")), 2, 0);
+  field(0, "Label9", QStringLiteral("Key:"), hotkey1);
+  field(1, "Label10", QStringLiteral("Item ID:"), MakeEdit(GroupBox3, "idof", c.idof));
   auto* ComboBox2 = new QComboBox(GroupBox3);
   ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
   ComboBox2->addItems({QStringLiteral("Use on yourself"), QStringLiteral("Use on target")});
   BindComboIndex(ComboBox2, c.ComboBox2);
-  fields->addWidget(ComboBox2, 2, 1);
-  fields->addWidget(MakeLabel(GroupBox3, "Label12", QStringLiteral("Comment:")), 3, 0);
-  fields->addWidget(MakeEdit(GroupBox3, "Edit1", c.Edit1), 3, 1);
+  field(2, "Label11", QStringLiteral("Type:"), ComboBox2);
+  field(3, "Label12", QStringLiteral("Comment:"), MakeEdit(GroupBox3, "Edit1", c.Edit1));
   auto* edit = new QHBoxLayout;
   edit->addWidget(MakeButton(GroupBox3, "Button25", QStringLiteral("+"), context.errors,
                              [&h] { h.Button25Click(); }));

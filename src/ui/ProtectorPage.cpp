@@ -21,26 +21,26 @@ QWidget* BuildProtectorPage(PageContext& context, QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setObjectName(QStringLiteral("TabSheet5"));
 
-  auto* names = new QVBoxLayout;
-  names->addWidget(MakeLabel(page, "Label8", QStringLiteral("White list")));
-  names->addWidget(MakeList(page, "whitelist", context.bot.whitelist, context.errors), 1);
+  auto* left = new QVBoxLayout;
+  left->addWidget(MakeLabel(page, "Label8", QStringLiteral("White list")));
+  left->addWidget(MakeList(page, "whitelist", context.bot.whitelist, context.errors), 1);
   auto* edit = new QHBoxLayout;
   edit->addWidget(
       MakeButton(page, "Button1", QStringLiteral("+"), context.errors, [&p] { p.Button1Click(); }));
   edit->addWidget(MakeButton(page, "Button22", QStringLiteral("-"), context.errors,
                              [&p] { p.Button22Click(); }));
-  names->addLayout(edit);
+  left->addLayout(edit);
 
-  auto* reactions = new QVBoxLayout;
-  reactions->addWidget(MakeLabel(page, "Label13", QStringLiteral("If player on screen:")));
-  reactions->addWidget(MakeCheckBox(page, "CheckBox12", QStringLiteral("Alarm"), c.CheckBox12));
-  reactions->addWidget(MakeCheckBox(page, "CheckBox13", QStringLiteral("Logout"), c.CheckBox13));
-  reactions->addWidget(
+  // The scan's reactions and switch stand in the left half with the white list.
+  left->addWidget(MakeLabel(page, "Label13", QStringLiteral("If player on screen:")));
+  left->addWidget(MakeCheckBox(page, "CheckBox12", QStringLiteral("Alarm"), c.CheckBox12));
+  left->addWidget(MakeCheckBox(page, "CheckBox13", QStringLiteral("Logout"), c.CheckBox13));
+  left->addWidget(
       MakeCheckBox(page, "CheckBox14", QStringLiteral("Set Label (need to script)"), c.CheckBox14));
-  reactions->addWidget(MakeEdit(page, "Edit2", c.Edit2));
-  reactions->addWidget(MakeCheckBox(page, "CheckBox16", QStringLiteral("Enabled"), c.CheckBox16));
-  reactions->addSpacing(16);
+  left->addWidget(MakeEdit(page, "Edit2", c.Edit2));
+  left->addWidget(MakeCheckBox(page, "CheckBox16", QStringLiteral("Enabled"), c.CheckBox16));
 
+  // The slot refills fill the right half.
   auto* refills = new QGridLayout;
   struct Refill {
     const char* box;
@@ -64,12 +64,13 @@ QWidget* BuildProtectorPage(PageContext& context, QWidget* parent) {
     refills->addWidget(id, row, 2);
     ++row;
   }
-  reactions->addLayout(refills);
-  reactions->addStretch(1);
+  auto* right = new QVBoxLayout;
+  right->addLayout(refills);
+  right->addStretch(1);
 
   auto* layout = new QHBoxLayout(page);
-  layout->addLayout(names, 1);
-  layout->addLayout(reactions, 1);
+  layout->addLayout(left, 1);
+  layout->addLayout(right, 1);
   return page;
 }
 
