@@ -64,8 +64,8 @@ struct PipeServer::Connection {
 
   ~Connection() {
     if (pipe != INVALID_HANDLE_VALUE) {
+      // Closed, not disconnected: an answer still in the pipe stays readable for the peer.
       CancelIo(pipe);
-      DisconnectNamedPipe(pipe);
       CloseHandle(pipe);
     }
     if (io.hEvent) CloseHandle(io.hEvent);

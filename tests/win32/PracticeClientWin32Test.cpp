@@ -255,7 +255,7 @@ protected:
   std::unique_ptr<Memory> memory;
 };
 
-TEST_F(PracticeClientWin32Test, StartLineNamesTheProcessItsPipesAndItsWindow) {
+TEST_F(PracticeClientWin32Test, StartLineNamesItsPipesAndWindowAndQuitEndsIt) {
   const json& hello = client->startLine();
   EXPECT_EQ(hello["pid"], client->pid());
   EXPECT_EQ(hello["control"],
@@ -272,6 +272,10 @@ TEST_F(PracticeClientWin32Test, StartLineNamesTheProcessItsPipesAndItsWindow) {
   GetClientRect(client->window(), &inner);
   EXPECT_EQ(inner.right - inner.left, 800);
   EXPECT_EQ(inner.bottom - inner.top, 600);
+
+  EXPECT_EQ(client->command({{"cmd", "quit"}}), json({{"ok", true}}));
+  EXPECT_TRUE(vandrel::test::WaitUntil([&] { return !client->running(); }, 5s));
+  EXPECT_EQ(client->exitCode(), 0u);
 }
 
 TEST_F(PracticeClientWin32Test, MemoryMatchesTheWorldAfterWalksThatWrapTheRing) {
