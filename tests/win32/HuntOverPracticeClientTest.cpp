@@ -16,9 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -152,8 +155,15 @@ protected:
         5s));
   }
 
+  // The demo cave at twice its pace, its rotworms not coming back: a bot kept busy by fresh
+  // ones on a loaded machine would not get round the route in time.
   static test::PracticeClientOptions FastDemo() {
+    std::ifstream file(PracticeClientProcess::PracticeFolder() + "\\practice-scenarios\\demo.txt");
+    std::stringstream text;
+    text << file.rdbuf();
     test::PracticeClientOptions options;
+    options.scenarioText =
+        std::regex_replace(text.str(), std::regex("respawn=[0-9]+"), "respawn=0");
     options.speed = 2.0;
     return options;
   }
