@@ -176,8 +176,8 @@ void Compiler::freeExpr(const Expr& e) {
     freeReg(e.reg);
     break;
   case Loc::Cmp:
-    if (e.lhsTemp) freeReg(e.lhs);
-    if (e.rhsTemp) freeReg(e.rhs);
+    if (e.lhsTemp) freeReg(e.cmp.lhs);
+    if (e.rhsTemp) freeReg(e.cmp.rhs);
     break;
   case Loc::ArrayLit:
     if (e.items)

@@ -2,6 +2,7 @@
 // A single-pass compiler: the parser checks types and emits typed instructions as it reads,
 // like the classic Pascal compilers. Declarations come before use, so one pass is enough.
 #include "script/Bytecode.h"
+#include "script/Conditions.h"
 #include "script/Lexer.h"
 #include "script/Messages.h"
 #include "script/Types.h"
@@ -83,11 +84,8 @@ struct Expr {
   std::string s;
   std::uint16_t reg = 0;
   int producer = -1;
-  // deferred integer comparison: `op` one of Eq, Ne, Lt, Le (operands possibly swapped)
-  Op cmpOp = Op::Eq;
-  std::uint16_t lhs = 0, rhs = 0;
-  bool rhsImm = false;
-  std::int32_t imm = 0;
+  // Cmp: an ordinal comparison not yet computed, so a condition can jump on it directly
+  Comparison cmp;
   bool lhsTemp = false, rhsTemp = false;
   std::shared_ptr<struct ArrayItems> items; // array constructors
   SourcePos where;
@@ -205,6 +203,11 @@ private:
   // code
   int emit(Op op, std::uint16_t a = 0, std::uint16_t b = 0, std::uint16_t c = 0,
            std::int32_t d = 0);
+  int emit(const Ins& in) { return emit(in.op, in.a, in.b, in.c, in.d); }
+  // A jump taken when the comparison holds (patched later when target is -1).
+  int emitJumpWhen(const Comparison& c, std::int32_t target = -1) {
+    return emit(jumpWhen(c, target));
+  }
   int here() const { return static_cast<int>(fn().code.size()); }
   Function& fn() const { return prog_->functions[static_cast<std::size_t>(fs_->index)]; }
   int label();
@@ -225,6 +228,7 @@ private:
   void parseRepeat();
   void parseFor();
   void parseCase();
+  Comparison caseLabelTest(std::uint16_t selector, Expr label);
   void parseTry();
   void parseRaise();
   void parseExit();
@@ -241,6 +245,8 @@ private:
   Expr parseSetLiteral();
   Expr parseIn(Expr left);
   Expr compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where);
+  static CmpKind cmpKindOf(Tok op);
+  Expr valueComparison(CmpDomain domain, Tok op, Expr l, Expr r);
   Expr arith(Tok op, Expr l, Expr r, SourcePos where);
   Expr unaryMinus(Expr e, SourcePos where);
   Expr notExpr(Expr e, SourcePos where);

@@ -125,16 +125,17 @@ std::uint16_t Compiler::toReg(Expr& e) {
     return r;
   }
   case Loc::Cmp: {
-    if (e.rhsImm) {
-      Expr k = constInt(e.imm);
-      e.rhs = toReg(k);
-      e.rhsTemp = true;
-      e.rhsImm = false;
+    Comparison c = e.cmp;
+    if (c.rhsImm) {
+      Expr k = constInt(c.imm);
+      c.rhs = toReg(k);
+      c.rhsImm = false;
+      freeReg(c.rhs);
     }
-    if (e.lhsTemp) freeReg(e.lhs);
-    if (e.rhsTemp) freeReg(e.rhs);
+    if (e.lhsTemp) freeReg(c.lhs);
+    if (e.rhsTemp) freeReg(c.rhs);
     std::uint16_t r = temp(false);
-    int pc = emit(e.cmpOp, r, e.lhs, e.rhs);
+    int pc = emit(valueCompare(CmpDomain::Ordinal, c.kind, r, c.lhs, c.rhs));
     e = tempExpr(r, T().boolean, pc);
     return r;
   }
@@ -375,17 +376,9 @@ Expr Compiler::notExpr(Expr e, SourcePos where) {
   if (e.type->isBoolean()) {
     if (e.loc == Loc::Const) return constInt(!e.i, T().boolean);
     if (e.loc == Loc::Cmp) {
-      // not (a < b) is a >= b: flip the deferred comparison
-      switch (e.cmpOp) {
-      case Op::Eq:
-        e.cmpOp = Op::Ne;
-        return e;
-      case Op::Ne:
-        e.cmpOp = Op::Eq;
-        return e;
-      default:
-        break;
-      }
+      // not (a < b) is a >= b: the deferred comparison turns round
+      e.cmp.kind = negated(e.cmp.kind);
+      return e;
     }
     std::uint16_t src = toReg(e);
     freeExpr(e);
@@ -631,6 +624,24 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
   return tempExpr(d, resT, pc);
 }
 
+CmpKind Compiler::cmpKindOf(Tok op) {
+  return op == Tok::Eq   ? CmpKind::Eq
+         : op == Tok::Ne ? CmpKind::Ne
+         : op == Tok::Lt ? CmpKind::Lt
+         : op == Tok::Le ? CmpKind::Le
+         : op == Tok::Gt ? CmpKind::Gt
+                         : CmpKind::Ge;
+}
+
+Expr Compiler::valueComparison(CmpDomain domain, Tok op, Expr l, Expr r) {
+  std::uint16_t a = toReg(l), b = toReg(r);
+  freeExpr(l);
+  freeExpr(r);
+  std::uint16_t d = temp(false);
+  int pc = emit(valueCompare(domain, cmpKindOf(op), d, a, b));
+  return tempExpr(d, T().boolean, pc);
+}
+
 Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
   if (l.loc == Loc::Void || r.loc == Loc::Void) failAt(where, "Expression has no value");
   const Type* lt = l.type;
@@ -671,14 +682,7 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
                                : c >= 0;
       return constInt(v, T().boolean);
     }
-    if (op == Tok::Gt || op == Tok::Ge) flip();
-    Op o = op == Tok::Eq ? Op::EqS : op == Tok::Ne ? Op::NeS : op == Tok::Lt ? Op::LtS : Op::LeS;
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(o, d, a, b);
-    return tempExpr(d, T().boolean, pc);
+    return valueComparison(CmpDomain::String, op, std::move(l), std::move(r));
   }
   if (lt->isReal() || rt->isReal()) {
     l = coerce(std::move(l), T().real, where);
@@ -693,14 +697,7 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
                                : a >= b;
       return constInt(v, T().boolean);
     }
-    if (op == Tok::Gt || op == Tok::Ge) flip();
-    Op o = op == Tok::Eq ? Op::EqF : op == Tok::Ne ? Op::NeF : op == Tok::Lt ? Op::LtF : Op::LeF;
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(o, d, a, b);
-    return tempExpr(d, T().boolean, pc);
+    return valueComparison(CmpDomain::Real, op, std::move(l), std::move(r));
   }
   if (lt->kind == TypeKind::Set || rt->kind == TypeKind::Set) {
     const Type* st = lt->kind == TypeKind::Set ? lt : rt;
@@ -743,88 +740,33 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     return constInt(v, T().boolean);
   }
   if (l.loc == Loc::Const) flip();
-  if (allowCmp) {
-    Expr c;
-    c.loc = Loc::Cmp;
-    c.type = T().boolean;
-    c.where = where;
-    c.lhs = toReg(l);
-    c.lhsTemp = l.loc == Loc::Temp;
-    if (r.loc == Loc::Const && fitsI16(r.i)) {
-      c.rhsImm = true;
-      c.imm = static_cast<std::int32_t>(r.i);
-      c.cmpOp = op == Tok::Eq   ? Op::JEqK
-                : op == Tok::Ne ? Op::JNeK
-                : op == Tok::Lt ? Op::JLtK
-                : op == Tok::Le ? Op::JLeK
-                : op == Tok::Gt ? Op::JGtK
-                                : Op::JGeK;
-      return c;
-    }
-    c.rhs = toReg(r);
+  Expr c;
+  c.loc = Loc::Cmp;
+  c.type = T().boolean;
+  c.where = where;
+  c.cmp.kind = cmpKindOf(op);
+  c.cmp.lhs = toReg(l);
+  c.lhsTemp = l.loc == Loc::Temp;
+  if (r.loc == Loc::Const && fitsI16(r.i)) {
+    c.cmp.rhsImm = true;
+    c.cmp.imm = static_cast<std::int16_t>(r.i);
+  } else {
+    c.cmp.rhs = toReg(r);
     c.rhsTemp = r.loc == Loc::Temp;
-    if (op == Tok::Gt || op == Tok::Ge) {
-      std::swap(c.lhs, c.rhs);
-      std::swap(c.lhsTemp, c.rhsTemp);
-      op = op == Tok::Gt ? Tok::Lt : Tok::Le;
-    }
-    c.cmpOp = op == Tok::Eq ? Op::Eq : op == Tok::Ne ? Op::Ne : op == Tok::Lt ? Op::Lt : Op::Le;
-    return c;
   }
-  if (op == Tok::Gt || op == Tok::Ge) flip();
-  Op o = op == Tok::Eq ? Op::Eq : op == Tok::Ne ? Op::Ne : op == Tok::Lt ? Op::Lt : Op::Le;
-  std::uint16_t a = toReg(l), b = toReg(r);
-  freeExpr(l);
-  freeExpr(r);
-  std::uint16_t d = temp(false);
-  int pc = emit(o, d, a, b);
-  return tempExpr(d, T().boolean, pc);
+  return allowCmp ? c : materialize(std::move(c));
 }
 
 // ---- conditions ---------------------------------------------------------------------------
 
-namespace {
-Op negateJump(Op o) {
-  switch (o) {
-  case Op::JEqK:
-    return Op::JNeK;
-  case Op::JNeK:
-    return Op::JEqK;
-  case Op::JLtK:
-    return Op::JGeK;
-  case Op::JLeK:
-    return Op::JGtK;
-  case Op::JGtK:
-    return Op::JLeK;
-  case Op::JGeK:
-    return Op::JLtK;
-  default:
-    return o;
-  }
-}
-} // namespace
-
 int Compiler::jumpIfFalse(Expr e, SourcePos where) {
   requireBoolean(e, where);
+  if (e.loc == Loc::Const) return e.i ? -1 : emit(Op::Jmp, 0, 0, 0, -1);
   if (e.loc == Loc::Cmp) {
     freeExpr(e);
-    if (e.rhsImm)
-      return emit(negateJump(e.cmpOp), e.lhs,
-                  static_cast<std::uint16_t>(static_cast<std::int16_t>(e.imm)), 0, -1);
-    switch (e.cmpOp) {
-    case Op::Eq:
-      return emit(Op::JNe, e.lhs, e.rhs, 0, -1);
-    case Op::Ne:
-      return emit(Op::JEq, e.lhs, e.rhs, 0, -1);
-    case Op::Lt:
-      return emit(Op::JLe, e.rhs, e.lhs, 0, -1); // !(a<b) == b<=a
-    default:
-      return emit(Op::JLt, e.rhs, e.lhs, 0, -1); // !(a<=b) == b<a
-    }
-  }
-  if (e.loc == Loc::Const) {
-    if (e.i) return -1; // never taken
-    return emit(Op::Jmp, 0, 0, 0, -1);
+    Comparison c = e.cmp;
+    c.kind = negated(c.kind);
+    return emitJumpWhen(c);
   }
   std::uint16_t r = toReg(e);
   freeExpr(e);
@@ -833,25 +775,10 @@ int Compiler::jumpIfFalse(Expr e, SourcePos where) {
 
 int Compiler::jumpIfTrue(Expr e, SourcePos where) {
   requireBoolean(e, where);
+  if (e.loc == Loc::Const) return e.i ? emit(Op::Jmp, 0, 0, 0, -1) : -1;
   if (e.loc == Loc::Cmp) {
     freeExpr(e);
-    if (e.rhsImm)
-      return emit(e.cmpOp, e.lhs, static_cast<std::uint16_t>(static_cast<std::int16_t>(e.imm)), 0,
-                  -1);
-    switch (e.cmpOp) {
-    case Op::Eq:
-      return emit(Op::JEq, e.lhs, e.rhs, 0, -1);
-    case Op::Ne:
-      return emit(Op::JNe, e.lhs, e.rhs, 0, -1);
-    case Op::Lt:
-      return emit(Op::JLt, e.lhs, e.rhs, 0, -1);
-    default:
-      return emit(Op::JLe, e.lhs, e.rhs, 0, -1);
-    }
-  }
-  if (e.loc == Loc::Const) {
-    if (e.i) return emit(Op::Jmp, 0, 0, 0, -1);
-    return -1; // never taken
+    return emitJumpWhen(e.cmp);
   }
   std::uint16_t r = toReg(e);
   freeExpr(e);

@@ -407,53 +407,11 @@ void Compiler::parseWhile() {
       Ins copy = fn().code[k];
       fn().code.push_back(copy);
     }
-    Ins j = fn().code[condTo - 1];
-    switch (j.op) {
-    case Op::JF:
-      j.op = Op::JT;
-      break;
-    case Op::JEq:
-      j.op = Op::JNe;
-      break;
-    case Op::JNe:
-      j.op = Op::JEq;
-      break;
-    case Op::JLt:
-      j.op = Op::JLe;
-      std::swap(j.a, j.b);
-      break;
-    case Op::JLe:
-      j.op = Op::JLt;
-      std::swap(j.a, j.b);
-      break;
-    case Op::JEqK:
-      j.op = Op::JNeK;
-      break;
-    case Op::JNeK:
-      j.op = Op::JEqK;
-      break;
-    case Op::JLtK:
-      j.op = Op::JGeK;
-      break;
-    case Op::JLeK:
-      j.op = Op::JGtK;
-      break;
-    case Op::JGtK:
-      j.op = Op::JLeK;
-      break;
-    case Op::JGeK:
-      j.op = Op::JLtK;
-      break;
-    case Op::Jmp:
-      copyable = false;
-      break;
-    default:
-      copyable = false;
-      break;
-    }
+    std::optional<Ins> j = invertedJump(fn().code[condTo - 1]);
+    copyable = j.has_value();
     if (copyable) {
-      j.d = body;
-      fn().code.push_back(j);
+      j->d = body;
+      fn().code.push_back(*j);
     } else {
       fn().code.resize(static_cast<std::size_t>(cont));
       emitBackJump(start);
@@ -519,7 +477,11 @@ void Compiler::parseFor() {
   vp.type = s->type;
   store(vp, std::move(first), w1);
   resetTemps();
-  int skip = down ? emit(Op::JLt, s->reg, limit, 0, -1) : emit(Op::JLt, limit, s->reg, 0, -1);
+  Comparison empty;
+  empty.kind = down ? CmpKind::Lt : CmpKind::Gt; // nothing to do when first is past last
+  empty.lhs = s->reg;
+  empty.rhs = limit;
+  int skip = emitJumpWhen(empty);
   fs_->loops.push_back(LoopInfo{{}, {}, fs_->tries.size()});
   s->loopVar = true;
   int body = label();
@@ -533,6 +495,19 @@ void Compiler::parseFor() {
   label();
   patch(skip, here());
   patchAll(loop.breaks, here());
+}
+
+Comparison Compiler::caseLabelTest(std::uint16_t selector, Expr label) {
+  Comparison c;
+  c.kind = CmpKind::Eq;
+  c.lhs = selector;
+  if (label.i >= INT16_MIN && label.i <= INT16_MAX) {
+    c.rhsImm = true;
+    c.imm = static_cast<std::int16_t>(label.i);
+  } else {
+    c.rhs = toReg(label);
+  }
+  return c;
 }
 
 void Compiler::parseCase() {
@@ -577,20 +552,13 @@ void Compiler::parseCase() {
         Expr b = coerce(parseConstExpr(), st, w);
         Expr lo = a, hi = b;
         checkRepeat(lo.i, hi.i, w);
-        if (lo.i >= INT16_MIN && hi.i <= INT16_MAX) {
-          int skip =
-              emit(Op::JLtK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(lo.i)), 0, -1);
-          hits.push_back(emit(Op::JLeK, r,
-                              static_cast<std::uint16_t>(static_cast<std::int16_t>(hi.i)), 0, -1));
-          label();
-          patch(skip, here());
-        } else {
-          std::uint16_t rl = toReg(lo), rh = toReg(hi);
-          int skip = emit(Op::JLt, r, rl, 0, -1);
-          hits.push_back(emit(Op::JLe, r, rh, 0, -1));
-          label();
-          patch(skip, here());
-        }
+        Comparison below = caseLabelTest(r, lo), within = caseLabelTest(r, hi);
+        below.kind = CmpKind::Lt;
+        within.kind = CmpKind::Le;
+        int skip = emitJumpWhen(below);
+        hits.push_back(emitJumpWhen(within));
+        label();
+        patch(skip, here());
       } else if (isString) {
         if (!seenText.insert(a.s).second) failAt(w, "Duplicate case label");
         std::uint16_t ra = toReg(a);
@@ -599,13 +567,7 @@ void Compiler::parseCase() {
         hits.push_back(emit(Op::JT, t, 0, 0, -1));
       } else {
         checkRepeat(a.i, a.i, w);
-        if (a.i >= INT16_MIN && a.i <= INT16_MAX) {
-          hits.push_back(
-              emit(Op::JEqK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(a.i)), 0, -1));
-        } else {
-          std::uint16_t ra = toReg(a);
-          hits.push_back(emit(Op::JEq, r, ra, 0, -1));
-        }
+        hits.push_back(emitJumpWhen(caseLabelTest(r, a)));
       }
       resetTemps();
     } while (accept(Tok::Comma));
