@@ -124,6 +124,7 @@ enum class Op : std::uint16_t {
   SetFV,
   NewArr,
   CopyArr,
+  CopyBack,
   // references (a pair of cells: address, owning object)
   MkRef,
   MkRefG,
@@ -155,6 +156,7 @@ enum class Op : std::uint16_t {
   EndFinally,
   Raise,
   Reraise,
+  EndExcept,
 };
 
 struct Ins {

@@ -283,6 +283,7 @@ CompileOutput Compiler::compileProgram() {
         s->hostIndex = h.index;
       }
     }
+    refuseNulBytes();
     advance();
     if (accept(Tok::KwProgram)) {
       identifier();
@@ -334,6 +335,23 @@ CompileOutput Compiler::compileProgram() {
   out.messages = std::move(messages_);
   if (out.ok) out.program = std::move(prog_);
   return out;
+}
+
+void Compiler::refuseNulBytes() {
+  // A NUL byte is no text: it shows as nothing in the editor, so it is pointed out anywhere,
+  // also inside strings and comments.
+  std::size_t at = src_.find('\0');
+  if (at == std::string_view::npos) return;
+  SourcePos where;
+  where.pos = static_cast<std::uint32_t>(at);
+  std::size_t lineStart = 0;
+  for (std::size_t k = 0; k < at; ++k)
+    if (src_[k] == '\n') {
+      ++where.line;
+      lineStart = k + 1;
+    }
+  where.col = static_cast<std::uint32_t>(at - lineStart + 1);
+  failAt(where, "Invalid character '#0'");
 }
 
 void Compiler::beginFunction(FuncState& f, Function* fn, int index, Symbol* routine) {

@@ -31,7 +31,8 @@ struct Signature {
   const Type* result = nullptr; // null for procedures
 };
 
-enum class SymKind : std::uint8_t { Const, TypeName, Var, Routine, Host, Builtin };
+// ExceptionObject: the E of "on E: Exception do", whose Message is the error being handled.
+enum class SymKind : std::uint8_t { Const, TypeName, Var, Routine, Host, Builtin, ExceptionObject };
 enum class VarStorage : std::uint8_t { Reg, Global, RefParam };
 
 struct Symbol {
@@ -129,6 +130,7 @@ private:
     bool finally = false;
     std::uint16_t pending = 0;
     std::vector<int> toFinally; // jumps to patch to the start of the finally block
+    bool handler = false;       // an except block being run rather than a try body
   };
   struct FuncState {
     int index = 0;
@@ -169,6 +171,7 @@ private:
   void hint(SourcePos where, const std::string& text);
   void warning(SourcePos where, const std::string& text);
 
+  void refuseNulBytes();
   // declarations
   void parseDeclarations(bool global);
   void parseConstSection(bool global);
@@ -230,6 +233,7 @@ private:
   void parseCase();
   Comparison caseLabelTest(std::uint16_t selector, Expr label);
   void parseTry();
+  void parseExceptionHandlers();
   void parseRaise();
   void parseExit();
   void parseBreakContinue(bool isBreak);
@@ -265,13 +269,14 @@ private:
   bool needsTrunc(const Type* from, const Type* to) const;
   Expr buildArray(Expr lit, const Type* arrayType, SourcePos where);
   Expr buildSet(Expr lit, const Type* setType, SourcePos where);
+  const Type* setTypeOfLiterals(const Expr& a, const Expr& b);
   const Type* arrayTypeOf(const Type* elem);
   int jumpIfFalse(Expr e, SourcePos where);
   int jumpIfTrue(Expr e, SourcePos where);
   void requireBoolean(const Expr& e, SourcePos where);
 
   // places
-  Place parsePlace(Symbol* s, SourcePos where, bool forVarParam);
+  Place parsePlace(Symbol* s, SourcePos where);
   Place placeOf(Symbol* s, SourcePos where);
   void placeToRef(Place& p, std::uint16_t pair);
   std::uint16_t refOf(Place& p);
@@ -283,8 +288,10 @@ private:
   Expr parseCall(Symbol* s, SourcePos where, bool asStatement);
   Expr callRoutine(const Signature& sig, Op callOp, std::int32_t target, SourcePos where);
   Expr parseBuiltin(Symbol* s, SourcePos where, bool asStatement);
+  // `afterCall`: what copies var arguments passed through a temporary back to their place.
   std::vector<std::uint16_t> parseArgs(const Signature& sig, SourcePos where,
-                                       std::vector<std::uint8_t>& kinds);
+                                       std::vector<std::uint8_t>& kinds,
+                                       std::vector<Ins>& afterCall);
   void emitArgs(const std::vector<std::uint16_t>& regs, const std::vector<std::uint8_t>& kinds);
   Expr callBuiltin(BuiltinId id, const std::vector<Expr>& args, const Type* result);
   Expr parseFormat(SourcePos where);

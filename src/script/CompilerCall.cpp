@@ -43,6 +43,10 @@ enum class B : int {
   StringOfChar,
   ExceptionMessage,
   Odd,
+  Include,
+  Exclude,
+  Succ,
+  Pred,
 };
 
 struct BuiltinName {
@@ -85,6 +89,10 @@ constexpr BuiltinName kBuiltins[] = {
     {"StringOfChar", B::StringOfChar},
     {"ExceptionMessage", B::ExceptionMessage},
     {"Odd", B::Odd},
+    {"Include", B::Include},
+    {"Exclude", B::Exclude},
+    {"Succ", B::Succ},
+    {"Pred", B::Pred},
 };
 
 constexpr std::uint8_t kArgInPlace = 0xFF;
@@ -126,7 +134,8 @@ void Compiler::emitArgs(const std::vector<std::uint16_t>& regs,
 }
 
 std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos where,
-                                               std::vector<std::uint8_t>& kinds) {
+                                               std::vector<std::uint8_t>& kinds,
+                                               std::vector<Ins>& afterCall) {
   std::vector<std::uint16_t> regs;
   std::vector<int> producers; // per slot: the instruction that computed a plain argument
   std::size_t n = 0;
@@ -143,13 +152,32 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
               (s->kind != SymKind::Var && !(s->kind == SymKind::Routine && fs_->routine == s)))
             failAt(w, "Variable required");
           advance();
-          Place pl = parsePlace(s, w, true);
+          Place pl = parsePlace(s, w);
           if (s->kind == SymKind::Var) markAssigned(s, w);
-          bool ok = sameType(pl.type, p.type) ||
-                    (p.type->kind == TypeKind::DynArray && p.type->open &&
-                     pl.type->kind == TypeKind::DynArray && sameType(pl.type->elem, p.type->elem));
-          if (!ok) failAt(w, "Types of actual and formal var parameters must be identical");
-          std::uint16_t pair = refOf(pl);
+          bool openArray = p.type->kind == TypeKind::DynArray && p.type->open &&
+                           pl.type->isArray() && sameType(pl.type->elem, p.type->elem);
+          if (!sameType(pl.type, p.type) && !openArray)
+            failAt(w, "Types of actual and formal var parameters must be identical");
+          std::uint16_t pair;
+          if (pl.kind == Place::Kind::Char) {
+            // a character of a string has no cell of its own: it goes in and comes back
+            Expr c = load(pl);
+            std::uint16_t cell = toTemp(c);
+            pair = tempPair();
+            emit(Op::MkRef, pair, cell);
+            afterCall.push_back(Ins{Op::SetCharR, pl.reg, pl.index, cell, 0});
+          } else if (openArray && pl.type->kind == TypeKind::StaticArray) {
+            // a static array is seen through a copy indexed from 0, copied back after the call
+            Expr whole = load(pl);
+            std::uint16_t arr = toReg(whole);
+            std::uint16_t view = temp(true);
+            emit(Op::CopyArr, view, arr, 0, blockType(p.type));
+            pair = tempPair();
+            emit(Op::MkRef, pair, view);
+            afterCall.push_back(Ins{Op::CopyBack, arr, view, 0, 0});
+          } else {
+            pair = refOf(pl);
+          }
           regs.push_back(pair);
           kinds.push_back(static_cast<std::uint8_t>(Op::Arg));
           regs.push_back(static_cast<std::uint16_t>(pair + 1));
@@ -158,7 +186,17 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
           producers.push_back(-1);
           continue;
         }
-        Expr e = coerce(parseExpr(), p.type, w);
+        Expr raw = parseExpr();
+        bool shared = raw.type->kind == TypeKind::DynArray && raw.loc != Loc::Nil;
+        Expr e = coerce(std::move(raw), p.type, w);
+        if (p.mode == ParamMode::Value && p.type->open && shared) {
+          // a value open array is the routine's own copy, as a static one already is
+          std::uint16_t src = toReg(e);
+          freeExpr(e);
+          std::uint16_t r = temp(true);
+          int pc = emit(Op::CopyArr, r, src, 0, blockType(p.type));
+          e = tempExpr(r, p.type, pc);
+        }
         std::uint16_t r = toReg(e);
         regs.push_back(r);
         kinds.push_back(static_cast<std::uint8_t>(argOp(p.type, p.mode)));
@@ -193,12 +231,15 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
 
 Expr Compiler::parseCall(Symbol* s, SourcePos where, bool asStatement) {
   std::vector<std::uint8_t> kinds;
-  std::vector<std::uint16_t> regs = parseArgs(s->sig, where, kinds);
+  std::vector<Ins> afterCall;
+  std::vector<std::uint16_t> regs = parseArgs(s->sig, where, kinds, afterCall);
   emitArgs(regs, kinds);
   const Type* rt = s->sig.result;
   std::uint16_t dst = rt ? temp(rt->managed()) : 0;
   int pc = s->kind == SymKind::Routine ? emit(Op::Call, dst, 0, 0, s->funcIndex)
                                        : emit(Op::CallHost, dst, 0, 0, s->hostIndex);
+  for (const Ins& in : afterCall)
+    emit(in);
   if (!rt) return Expr{};
   Expr e = tempExpr(dst, rt, pc);
   if (asStatement) {
@@ -296,7 +337,7 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     Symbol* v = tok_.kind == Tok::Ident ? lookup(tok_.text) : nullptr;
     if (!v || v->kind != SymKind::Var) failAt(w, "Variable required");
     advance();
-    out = parsePlace(v, w, true);
+    out = parsePlace(v, w);
     markAssigned(v, w);
   };
   auto withResult = [&](Expr e) {
@@ -413,10 +454,12 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     varPlace(p);
     expect(Tok::Comma);
     SourcePos w = tok_.where;
-    Expr n = coerce(parseExpr(), T().integer, w);
+    // kept at 64 bits, so a count too large for an Integer is too large, not cut short
+    Expr n = coerce(parseExpr(), T().int64, w);
     expect(Tok::RParen);
     const Type* t = p.type;
     if (!t->isString() && t->kind != TypeKind::DynArray) failAt(where, "Incompatible types");
+    if (t->open) failAt(where, "Open arrays cannot be resized");
     std::uint16_t pair = refOf(p);
     std::uint16_t nr = toReg(n);
     emitArgs({pair, static_cast<std::uint16_t>(pair + 1), nr},
@@ -504,6 +547,41 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     Expr e = arith(Tok::KwAnd, std::move(a[0]), constInt(1), where);
     e.type = T().boolean;
     return withResult(e);
+  }
+  case B::Include:
+  case B::Exclude: {
+    expect(Tok::LParen);
+    Place p;
+    varPlace(p);
+    if (p.type->kind != TypeKind::Set) failAt(where, "Set type expected");
+    expect(Tok::Comma);
+    SourcePos w = tok_.where;
+    Expr x = coerce(parseExpr(), p.type->elem, w);
+    expect(Tok::RParen);
+    std::uint16_t xr = toReg(x);
+    std::uint16_t bit = temp(false);
+    emit(Op::LoadI, bit, 0, 0, 0);
+    emit(Op::SetBit, bit, xr);
+    Expr cur = load(p);
+    std::uint16_t cr = toReg(cur);
+    std::uint16_t d = temp(false);
+    int pc = emit(id == B::Include ? Op::Or : Op::AndNot, d, cr, bit);
+    store(p, tempExpr(d, p.type, pc), where);
+    return Expr{};
+  }
+  case B::Succ:
+  case B::Pred: {
+    auto a = args(1, 1);
+    const Type* t = a[0].type;
+    if (!t->isOrdinal()) failAt(where, "Ordinal type required");
+    Tok op = id == B::Succ ? Tok::Plus : Tok::Minus;
+    if (t->isInteger()) return withResult(arith(op, std::move(a[0]), constInt(1), where));
+    if (a[0].loc == Loc::Const) return withResult(constInt(a[0].i + (id == B::Succ ? 1 : -1), t));
+    std::uint16_t r = toReg(a[0]);
+    freeExpr(a[0]);
+    std::uint16_t d = temp(false);
+    int pc = emit(Op::AddK, d, r, 0, id == B::Succ ? 1 : -1);
+    return withResult(tempExpr(d, t, pc));
   }
   case B::Inc:
   case B::Dec: {

@@ -304,6 +304,24 @@ Expr Compiler::buildArray(Expr lit, const Type* arrayType, SourcePos where) {
   return e;
 }
 
+const Type* Compiler::setTypeOfLiterals(const Expr& a, const Expr& b) {
+  // [1..10] - [5]: the set type comes from the first element; integers make a set of 0..63
+  const Type* elem = nullptr;
+  for (const Expr* lit : {&a, &b})
+    if (!elem && lit->items && !lit->items->elems.empty()) elem = lit->items->elems[0].type;
+  Type* t = &types_.emplace_back();
+  t->kind = TypeKind::Set;
+  if (!elem || elem->isInteger()) {
+    Type* range = &types_.emplace_back(*T().integer);
+    range->name.clear();
+    range->lo = 0;
+    range->hi = 63;
+    elem = range;
+  }
+  t->elem = elem;
+  return t;
+}
+
 Expr Compiler::buildSet(Expr lit, const Type* setType, SourcePos where) {
   std::int64_t mask = 0;
   bool allConst = true;
@@ -414,7 +432,9 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
   // sets
   if (lt->kind == TypeKind::Set || rt->kind == TypeKind::Set ||
       (l.loc == Loc::ArrayLit && r.loc == Loc::ArrayLit)) {
-    const Type* st = lt->kind == TypeKind::Set ? lt : rt;
+    const Type* st = lt->kind == TypeKind::Set   ? lt
+                     : rt->kind == TypeKind::Set ? rt
+                                                 : setTypeOfLiterals(l, r);
     if (st->kind != TypeKind::Set) failAt(where, "Set type expected");
     l = coerce(std::move(l), st, where);
     r = coerce(std::move(r), st, where);
@@ -699,8 +719,11 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     }
     return valueComparison(CmpDomain::Real, op, std::move(l), std::move(r));
   }
-  if (lt->kind == TypeKind::Set || rt->kind == TypeKind::Set) {
-    const Type* st = lt->kind == TypeKind::Set ? lt : rt;
+  if (lt->kind == TypeKind::Set || rt->kind == TypeKind::Set ||
+      (l.loc == Loc::ArrayLit && r.loc == Loc::ArrayLit)) {
+    const Type* st = lt->kind == TypeKind::Set   ? lt
+                     : rt->kind == TypeKind::Set ? rt
+                                                 : setTypeOfLiterals(l, r);
     l = coerce(std::move(l), st, where);
     r = coerce(std::move(r), st, where);
     if (op == Tok::Lt || op == Tok::Gt)
@@ -809,43 +832,37 @@ Expr Compiler::parseExpr(bool allowCmp, std::uint16_t appendTarget) {
 Expr Compiler::parseIn(Expr left) {
   SourcePos where = prev_.where;
   if (!left.type->isOrdinal()) failAt(where, "Ordinal type required");
-  if (tok_.kind == Tok::LBrack) {
+  Expr set = parseSimple();
+  if (set.loc == Loc::ArrayLit) {
     // x in [a, b..c] is a chain of comparisons: no set value is built
-    advance();
     std::uint16_t x = toReg(left);
     std::uint16_t r = temp(false);
     std::vector<int> hits;
-    bool any = false;
-    if (tok_.kind != Tok::RBrack) {
-      do {
-        SourcePos w = tok_.where;
-        Expr a = coerce(parseExpr(), left.type, w);
-        std::uint16_t ra = toReg(a);
-        if (accept(Tok::DotDot)) {
-          Expr b = coerce(parseExpr(), left.type, w);
-          std::uint16_t rb = toReg(b);
-          emit(Op::Le, r, ra, x);
-          int skip = emit(Op::JF, r, 0, 0, -1);
-          emit(Op::Le, r, x, rb);
-          hits.push_back(emit(Op::JT, r, 0, 0, -1));
-          patch(skip, here());
-          freeExpr(b);
-        } else {
-          emit(Op::Eq, r, x, ra);
-          hits.push_back(emit(Op::JT, r, 0, 0, -1));
-        }
-        freeExpr(a);
-        any = true;
-      } while (accept(Tok::Comma));
+    std::vector<Expr>& elems = set.items->elems;
+    for (std::size_t k = 0; k < elems.size(); ++k) {
+      Expr a = coerce(std::move(elems[k]), left.type, where);
+      std::uint16_t ra = toReg(a);
+      if (set.items->ranges[k]) {
+        Expr b = coerce(std::move(elems[++k]), left.type, where);
+        std::uint16_t rb = toReg(b);
+        emit(Op::Le, r, ra, x);
+        int skip = emit(Op::JF, r, 0, 0, -1);
+        emit(Op::Le, r, x, rb);
+        hits.push_back(emit(Op::JT, r, 0, 0, -1));
+        patch(skip, here());
+        freeExpr(b);
+      } else {
+        emit(Op::Eq, r, x, ra);
+        hits.push_back(emit(Op::JT, r, 0, 0, -1));
+      }
+      freeExpr(a);
     }
-    expect(Tok::RBrack);
-    if (!any) emit(Op::LoadI, r, 0, 0, 0);
+    if (elems.empty()) emit(Op::LoadI, r, 0, 0, 0);
     label();
     patchAll(hits, here());
     freeExpr(left);
     return tempExpr(r, T().boolean, -1);
   }
-  Expr set = parseSimple();
   if (set.type->kind != TypeKind::Set) failAt(where, "Set type expected");
   Expr elem = coerce(std::move(left), set.type->elem, where);
   std::uint16_t a = toReg(elem), b = toReg(set);
@@ -1106,12 +1123,21 @@ Expr Compiler::parseFactor() {
   }
   case SymKind::Var:
     return parseDesignatorValue(s, where);
+  case SymKind::ExceptionObject: {
+    expect(Tok::Dot);
+    SourcePos w = tok_.where;
+    if (!equalsNoCase(identifier(), "Message"))
+      failAt(w, "Only the Message of an exception can be read");
+    return selectors(callBuiltin(BuiltinId::ExceptionMessage, {}, T().string), where);
+  }
   case SymKind::Routine:
   case SymKind::Host:
   case SymKind::Builtin: {
     Expr e =
         s->kind == SymKind::Builtin ? parseBuiltin(s, where, false) : parseCall(s, where, false);
     if (e.loc == Loc::Void) failAt(where, "Procedure '" + s->name + "' has no result");
+    // UpperCase(s)[1], f(x).field: the result is indexed like any value
+    if (tok_.kind == Tok::LBrack || tok_.kind == Tok::Dot) return selectors(std::move(e), where);
     return e;
   }
   }

@@ -1,6 +1,7 @@
 // Statements and assignment targets.
 #include "script/Compiler.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
@@ -97,7 +98,7 @@ void Compiler::placeToRef(Place& p, std::uint16_t pair) {
   p.baseIsRef = false;
 }
 
-Compiler::Place Compiler::parsePlace(Symbol* s, SourcePos where, bool forVarParam) {
+Compiler::Place Compiler::parsePlace(Symbol* s, SourcePos where) {
   Place p = placeOf(s, where);
   for (;;) {
     if (accept(Tok::LBrack)) {
@@ -106,7 +107,6 @@ Compiler::Place Compiler::parsePlace(Symbol* s, SourcePos where, bool forVarPara
         if (p.kind == Place::Kind::Char) failAt(w, "Array type required");
         const Type* t = p.type;
         if (t->isString()) {
-          if (forVarParam) failAt(w, "Variable required");
           Expr idx = coerce(parseExpr(), T().integer, w);
           std::uint16_t r = toReg(idx);
           std::uint16_t pair = refOf(p);
@@ -606,30 +606,15 @@ void Compiler::parseTry() {
     int jend = emit(Op::Jmp, 0, 0, 0, -1);
     label();
     patch(t, here());
-    if (tok_.kind == Tok::Ident && equalsNoCase(tok_.text, "on")) {
-      // on E: Exception do ...: every error is an Exception here, so the first handler runs
-      std::vector<int> done;
-      bool first = true;
-      while (tok_.kind == Tok::Ident && equalsNoCase(tok_.text, "on")) {
-        advance();
-        identifier();
-        if (accept(Tok::Colon)) identifier();
-        expect(Tok::KwDo);
-        int skip = first ? -1 : emit(Op::Jmp, 0, 0, 0, -1);
-        parseStatement();
-        if (first) done.push_back(emit(Op::Jmp, 0, 0, 0, -1));
-        label();
-        patch(skip, here());
-        first = false;
-        if (!accept(Tok::Semi)) break;
-      }
-      if (accept(Tok::KwElse)) parseStatementList(Tok::KwEnd);
-      label();
-      patchAll(done, here());
-    } else {
+    // While the handler runs, jumps out of it end the handling of its exception first.
+    fs_->tries.push_back(TryInfo{false, 0, {}, true});
+    if (tok_.kind == Tok::Ident && equalsNoCase(tok_.text, "on"))
+      parseExceptionHandlers();
+    else
       parseStatementList(Tok::KwEnd);
-    }
+    fs_->tries.pop_back();
     expect(Tok::KwEnd);
+    emit(Op::EndExcept);
     label();
     patch(jend, here());
     return;
@@ -645,6 +630,59 @@ void Compiler::parseTry() {
   parseStatementList(Tok::KwEnd);
   expect(Tok::KwEnd);
   emit(Op::EndFinally, 0, 0, pending);
+}
+
+void Compiler::parseExceptionHandlers() {
+  // on E: Exception do ...: every error is an Exception here, so the first handler runs
+  std::vector<int> done;
+  bool first = true;
+  while (tok_.kind == Tok::Ident && equalsNoCase(tok_.text, "on")) {
+    advance();
+    SourcePos where = tok_.where;
+    std::string_view name = identifier();
+    std::string_view className = name;
+    bool named = accept(Tok::Colon);
+    if (named) className = identifier();
+    if (!equalsNoCase(className, "Exception"))
+      failAt(where, "Unknown identifier '" + std::string(className) + "'");
+    expect(Tok::KwDo);
+    int skip = first ? -1 : emit(Op::Jmp, 0, 0, 0, -1);
+    if (named) {
+      // E names the exception being handled for this one statement
+      Symbol& e = symbols_.emplace_back();
+      e.kind = SymKind::ExceptionObject;
+      e.name = std::string(name);
+      e.where = where;
+      Symbol* shadowed = nullptr;
+      if (inRoutine_) {
+        fs_->scope.push_back(&e);
+      } else {
+        auto [it, fresh] = globals_.emplace(std::string_view(e.name), &e);
+        if (!fresh) {
+          shadowed = it->second;
+          it->second = &e;
+        }
+      }
+      parseStatement();
+      if (inRoutine_) {
+        fs_->scope.erase(std::find(fs_->scope.begin(), fs_->scope.end(), &e));
+      } else if (shadowed) {
+        globals_[std::string_view(shadowed->name)] = shadowed;
+      } else {
+        globals_.erase(std::string_view(e.name));
+      }
+    } else {
+      parseStatement();
+    }
+    if (first) done.push_back(emit(Op::Jmp, 0, 0, 0, -1));
+    label();
+    patch(skip, here());
+    first = false;
+    if (!accept(Tok::Semi)) break;
+  }
+  if (accept(Tok::KwElse)) parseStatementList(Tok::KwEnd);
+  label();
+  patchAll(done, here());
 }
 
 void Compiler::parseRaise() {
@@ -673,6 +711,10 @@ void Compiler::parseRaise() {
 void Compiler::emitJumpOut(std::size_t tryDepth, std::vector<int>& patchList) {
   for (std::size_t k = fs_->tries.size(); k-- > tryDepth;) {
     TryInfo& t = fs_->tries[k];
+    if (t.handler) {
+      emit(Op::EndExcept);
+      continue;
+    }
     emit(Op::EndTry);
     // through the finally block (if this turns out to be one), which comes back here
     emit(Op::LoadI, t.pending, 0, 0, here() + 2);
@@ -708,7 +750,7 @@ void Compiler::parseIdentStatement() {
   }
   switch (s->kind) {
   case SymKind::Var: {
-    Place p = parsePlace(s, where, false);
+    Place p = parsePlace(s, where);
     if (tok_.kind != Tok::Assign) {
       if (tok_.kind == Tok::LParen) failAt(where, "'" + s->name + "' is not a procedure");
       expect(Tok::Assign);

@@ -18,6 +18,8 @@ std::size_t stringBytes(std::size_t capacity) {
 void Heap::charge(std::size_t bytes) {
   if (bytes > limit_ || used_ > limit_ - bytes) throw OutOfScriptMemory{};
   used_ += bytes;
+  work_ += kWorkPerAllocation;
+  addWorkForBytes(bytes);
 }
 
 void Heap::link(Obj* o) {
@@ -137,6 +139,7 @@ Block* Heap::newDynArray(const TypeInfo* type, std::size_t count) {
 void Heap::resize(Block* b, std::size_t count) {
   if (count > (std::size_t(1) << 28)) throw OutOfScriptMemory{};
   const TypeInfo* type = b->type;
+  addWorkForBytes((count > b->count ? count - b->count : b->count - count) * sizeof(Slot));
   if (count < b->count) {
     for (std::size_t k = count; k < b->count; ++k)
       releaseSlot(type->elemKind, b->cells[k]);
@@ -162,6 +165,24 @@ void Heap::resize(Block* b, std::size_t count) {
   if (type->elemKind == SlotKind::Value)
     for (std::size_t k = old; k < count; ++k)
       b->cells[k].p = newValue(type->elemType);
+}
+
+void Heap::copyElements(Block* dst, const Block* src, std::size_t count) {
+  count = std::min<std::size_t>(count, src->count);
+  const TypeInfo* t = dst->type;
+  // Plain cells first, so a failure while copying values leaves only valid cells behind.
+  resize(dst, count);
+  for (std::size_t k = 0; k < count; ++k) {
+    Slot v = src->cells[k];
+    if (t->elemKind == SlotKind::Shared) {
+      retain(v.p);
+    } else if (t->elemKind == SlotKind::Value) {
+      Block* c = cloneValue(static_cast<Block*>(v.p));
+      release(dst->cells[k].p);
+      v.p = c;
+    }
+    dst->cells[k] = v;
+  }
 }
 
 Block* Heap::cloneValue(Block* src) {

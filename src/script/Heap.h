@@ -83,12 +83,27 @@ public:
   void setLimit(std::size_t bytes) { limit_ = bytes; }
   std::size_t used() const { return used_; }
 
+  // Work done besides instructions, in the machine's budget units: allocating, clearing and
+  // copying charge by size, so a loop of big allocations ends as soon as one of small ones.
+  std::int64_t work() const { return work_; }
+  void addWork(std::int64_t units) { work_ += units; }
+  void addWorkForBytes(std::size_t bytes) {
+    work_ += static_cast<std::int64_t>(bytes / kBytesPerWorkUnit);
+  }
+  void resetWork() { work_ = 0; }
+  // Measured against simple instructions: touching 4 bytes of memory costs about as much.
+  static constexpr std::size_t kBytesPerWorkUnit = 4;
+  static constexpr std::int64_t kWorkPerAllocation = 20;
+
   StrObj* newString(std::size_t length, std::size_t capacity = 0);
   StrObj* newString(std::string_view text);
   // A block of the given static type with its elements built (nested values included).
   Block* newValue(const TypeInfo* type);
   Block* newDynArray(const TypeInfo* type, std::size_t count);
   Block* cloneValue(Block* source);
+  // Makes the empty dynamic array `dst` hold copies of the first `count` elements of `src`
+  // (all of them by default), each by its element's copy rule.
+  void copyElements(Block* dst, const Block* src, std::size_t count = SIZE_MAX);
   // Grows or shrinks a dynamic array in place; new cells are empty values.
   void resize(Block* block, std::size_t count);
   // Ensures room for `capacity` bytes of a string that only this slot refers to.
@@ -115,6 +130,7 @@ private:
 
   Obj* head_ = nullptr;
   std::size_t used_ = 0;
+  std::int64_t work_ = 0;
   std::size_t limit_ = std::size_t(256) << 20;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vandrel::script {
@@ -57,6 +58,94 @@ std::uint32_t objectArgs(BuiltinId id) {
   default:
     return 0;
   }
+}
+
+// The decimal digits of |d| to `sig` significant digits (at most 17) and the power of ten of
+// the first. Digits come from the value rounded to 15 significant digits first, as Pascal's
+// text conversion does, so 1.005 is taken as 1.00500000000000 and its half rounds up.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+Decimal decimalOf(double d, int fromDigits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", fromDigits - 1, std::fabs(d));
+  Decimal out;
+  for (const char* p = buf; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') out.digits.push_back(*p);
+  out.exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  return out;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero; keep may be 0 or less.
+void roundDigits(Decimal& v, int keep) {
+  if (keep >= static_cast<int>(v.digits.size())) {
+    v.digits.append(static_cast<std::size_t>(keep) - v.digits.size(), '0');
+    return;
+  }
+  if (keep < 0) {
+    v.digits = "0";
+    return;
+  }
+  bool up = v.digits[static_cast<std::size_t>(keep)] >= '5';
+  v.digits.resize(static_cast<std::size_t>(keep));
+  if (up) {
+    int k = keep - 1;
+    for (; k >= 0; --k) {
+      if (v.digits[static_cast<std::size_t>(k)] != '9') {
+        ++v.digits[static_cast<std::size_t>(k)];
+        break;
+      }
+      v.digits[static_cast<std::size_t>(k)] = '0';
+    }
+    if (k < 0) {
+      v.digits.insert(v.digits.begin(), '1');
+      ++v.exponent;
+    }
+  }
+  if (v.digits.empty()) v.digits = "0";
+}
+
+bool allZero(const std::string& digits) {
+  return digits.find_first_not_of('0') == std::string::npos;
+}
+
+// %.Nf: N decimals.
+std::string fixedText(double d, int decimals) {
+  if (!std::isfinite(d)) return formatReal(d);
+  Decimal v = decimalOf(d, 15);
+  if (d == 0) v = Decimal{"0", 0};
+  int before = v.exponent + 1; // digits before the point
+  roundDigits(v, before + decimals);
+  before = v.exponent + 1;
+  std::string intPart, fracPart;
+  const std::string& g = v.digits;
+  for (int k = 0; k < before; ++k)
+    intPart.push_back(k < static_cast<int>(g.size()) ? g[static_cast<std::size_t>(k)] : '0');
+  if (intPart.empty()) intPart = "0";
+  for (int k = before; k < before + decimals; ++k)
+    fracPart.push_back(k >= 0 && k < static_cast<int>(g.size()) ? g[static_cast<std::size_t>(k)]
+                                                                : '0');
+  if (before + decimals <= 0) fracPart.assign(static_cast<std::size_t>(decimals), '0');
+  std::string out = std::signbit(d) && !(allZero(intPart) && allZero(fracPart)) ? "-" : "";
+  out += intPart;
+  if (decimals > 0) out += "." + fracPart;
+  return out;
+}
+
+// %.Ne: N significant digits (2 to 17), an exponent of at least three digits.
+std::string exponentText(double d, int significant) {
+  if (!std::isfinite(d)) return formatReal(d);
+  significant = std::clamp(significant, 2, 17);
+  Decimal v = d == 0 ? Decimal{"0", 0} : decimalOf(d, significant <= 15 ? 15 : 17);
+  roundDigits(v, significant);
+  v.digits.resize(static_cast<std::size_t>(significant)); // 9.99 to 2 digits is 1.0, not 1.00
+  std::string out = std::signbit(d) && d != 0 ? "-" : "";
+  out += v.digits.substr(0, 1) + "." + v.digits.substr(1);
+  char exp[16];
+  std::snprintf(exp, sizeof exp, "E%c%03d", v.exponent < 0 ? '-' : '+', std::abs(v.exponent));
+  return out + exp;
 }
 
 std::string formatText(std::string_view fmt, const std::string_view tags, const Slot* values,
@@ -159,16 +248,15 @@ std::string formatText(std::string_view fmt, const std::string_view tags, const 
         d = v.d;
       else
         return bad();
-      long p = prec < 0 ? (type == 'g' ? 15 : 2) : std::min(prec, 100L);
-      if (type == 'e') {
-        std::snprintf(buf, sizeof buf, "%.*E", static_cast<int>(p < 0 ? 15 : p), d);
-      } else if (type == 'g') {
+      if (type == 'g') {
         piece = formatReal(d);
         break;
-      } else {
-        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(p), d);
       }
-      piece = buf;
+      if (type == 'e') {
+        piece = exponentText(d, prec < 0 ? 17 : static_cast<int>(std::min(prec, 100L)));
+        break;
+      }
+      piece = fixedText(d, prec < 0 ? 2 : static_cast<int>(std::min(prec, 100L)));
       if (type == 'n') {
         std::size_t dot = piece.find('.');
         std::size_t intEnd = dot == std::string::npos ? piece.size() : dot;
@@ -228,7 +316,12 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
     setString(text);
     return;
   }
-  ArgRelease release(heap_, a, objectArgs(id));
+  std::uint32_t objects = objectArgs(id);
+  ArgRelease release(heap_, a, objects);
+  // Reading the string arguments is work in proportion to their length.
+  for (int k = 0; k < 32; ++k)
+    if ((objects & (1u << k)) && a[k].p && a[k].p->kind == ObjKind::String)
+      heap_.addWorkForBytes(static_cast<StrObj*>(a[k].p)->length);
   switch (id) {
   case BuiltinId::StrToInt: {
     auto v = parseInteger(view(a[0]));
@@ -271,6 +364,7 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
   case BuiltinId::Delete: {
     Slot* target = a[0].ref;
     auto* s = static_cast<StrObj*>(target->p);
+    if (s) heap_.addWorkForBytes(s->length);
     std::int64_t from = a[2].i, count = a[3].i;
     if (!s || from < 1 || from > s->length || count <= 0) return;
     count = std::min<std::int64_t>(count, s->length - from + 1);
@@ -290,6 +384,7 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
     std::string_view sub = view(a[3]);
     if (sub.empty()) return;
     std::string cur(view(*target));
+    heap_.addWorkForBytes(cur.size());
     std::int64_t at =
         std::clamp<std::int64_t>(a[2].i, 1, static_cast<std::int64_t>(cur.size()) + 1);
     cur.insert(static_cast<std::size_t>(at - 1), sub);
@@ -375,7 +470,8 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(bits));
     std::string s = buf;
-    std::int64_t digits = std::min<std::int64_t>(a[1].i, 64);
+    std::int64_t digits = a[1].i;
+    if (digits > (std::int64_t(1) << 28)) throw OutOfScriptMemory{};
     if (digits > static_cast<std::int64_t>(s.size()))
       s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
     setString(s);
@@ -395,7 +491,7 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
     return;
   }
   case BuiltinId::ExceptionMessage:
-    setString(current_ ? std::string_view(current_->text) : std::string_view());
+    setString(handling_.empty() ? std::string_view() : std::string_view(handling_.back().text));
     return;
   case BuiltinId::SetLengthS: {
     Slot* target = a[0].ref;
@@ -420,7 +516,10 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
       s = fresh;
       if (old > len) old = len;
     }
-    if (len > old) std::memset(s->data() + old, 0, len - old);
+    if (len > old) {
+      heap_.addWorkForBytes(len - old);
+      std::memset(s->data() + old, 0, len - old);
+    }
     s->length = static_cast<std::uint32_t>(len);
     s->data()[len] = 0;
     return;
@@ -429,7 +528,8 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
     Slot* target = a[0].ref;
     std::int64_t n = a[2].i;
     auto* b = static_cast<Block*>(target->p);
-    if (n <= 0) {
+    if (n < 0) fault("Range check error");
+    if (n == 0) {
       heap_.release(b);
       target->p = nullptr;
       return;
@@ -447,18 +547,7 @@ void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
     // shared with another variable: this one gets its own copy, as the language requires
     const TypeInfo* t = b->type;
     Block* copy = heap_.newDynArray(t, 0);
-    heap_.resize(copy, std::min<std::size_t>(len, b->count));
-    for (std::uint32_t k = 0; k < copy->count; ++k) {
-      Slot v = b->cells[k];
-      if (t->elemKind == SlotKind::Shared) {
-        heap_.retain(v.p);
-      } else if (t->elemKind == SlotKind::Value) {
-        Block* c = heap_.cloneValue(static_cast<Block*>(v.p));
-        heap_.release(copy->cells[k].p);
-        v.p = c;
-      }
-      copy->cells[k] = v;
-    }
+    heap_.copyElements(copy, b, len);
     heap_.resize(copy, len);
     heap_.release(b);
     target->p = copy;
@@ -486,6 +575,7 @@ void Vm::callHost(const HostRoutine& h, Slot* a, Slot& dst) {
       break;
     case HostParam::String:
       v = HostValue::string(std::string(view(a[k])));
+      heap_.addWorkForBytes(v.s.size());
       break;
     case HostParam::Bytes: {
       v.kind = HostValue::Kind::Bytes;

@@ -207,6 +207,14 @@ const Case kCases[] = {
      "n := 0; repeat a := a + 1; n := n + 1 until a = 3 = true; print(IntToStr(n)); "
      "while a <= 4 = true do a := a + 1; print(IntToStr(a)); end.",
      {"gt", "lt", "eq", "ge", "ne", "2", "5"}},
+    {"ANestedHandlerGivesBackTheOuterException",
+     "var i: integer; begin try try raise Exception.Create('outer'); except try raise "
+     "Exception.Create('inner'); except print('in ' + ExceptionMessage); end; print('back ' + "
+     "ExceptionMessage); raise; end; except on E: Exception do print('re ' + E.Message); end;\n"
+     "for i := 1 to 2 do try raise Exception.Create('loop' + IntToStr(i)); except on E: "
+     "Exception do begin if i = 1 then continue; print(E.Message); end; end;\n"
+     "print('end ' + ExceptionMessage); end.",
+     {"in inner", "back outer", "re outer", "loop2", "end "}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, Language, ::testing::ValuesIn(kCases),
