@@ -4,6 +4,7 @@
 // call are written to the "outgoing" cells just past the caller's frame, which become the
 // callee's result and parameters.
 #include "script/Heap.h"
+#include "script/Opcodes.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,150 +15,17 @@
 namespace vandrel::script {
 
 enum class Op : std::uint16_t {
-  // moves and constants
-  Mov,
-  MovS,
-  MovV,
-  LoadI,
-  LoadK,
-  LoadS,
-  GetG,
-  GetGS,
-  SetG,
-  SetGS,
-  SetGV,
-  NewV,
-  // 32-bit integer arithmetic (wraps), 64-bit, shared bitwise
-  Add,
-  Sub,
-  Mul,
-  Div,
-  Mod,
-  Shl,
-  Shr,
-  Neg,
-  AddK,
-  MulK,
-  AndK,
-  OrK,
-  XorK,
-  ShlK,
-  ShrK,
-  AddL,
-  SubL,
-  MulL,
-  DivL,
-  ModL,
-  ShlL,
-  ShrL,
-  NegL,
-  And,
-  Or,
-  Xor,
-  Not,
-  AndNot,
-  NotB,
-  Trunc32,
-  TruncU32,
-  Trunc16,
-  TruncU16,
-  Trunc8,
-  TruncU8,
-  // reals
-  AddF,
-  SubF,
-  MulF,
-  DivF,
-  NegF,
-  IntToF,
-  // comparisons into a boolean
-  Eq,
-  Ne,
-  Lt,
-  Le,
-  EqF,
-  NeF,
-  LtF,
-  LeF,
-  EqS,
-  NeS,
-  LtS,
-  LeS,
-  SubsetOf,
-  // jumps (target in d)
-  Jmp,
-  JT,
-  JF,
-  JEq,
-  JNe,
-  JLt,
-  JLe,
-  JEqK,
-  JNeK,
-  JLtK,
-  JLeK,
-  JGtK,
-  JGeK,
-  ForLoop,
-  ForLoopDown,
-  // strings
-  Concat,
-  Append,
-  ChrStr,
-  GetChar,
-  StrLen,
-  IntToStr,
-  // arrays and records
-  ArrLen,
-  GetE,
-  GetES,
-  GetF,
-  GetFS,
-  SetE,
-  SetES,
-  SetEV,
-  SetEK,
-  SetEKS,
-  SetEKV,
-  SetF,
-  SetFS,
-  SetFV,
-  NewArr,
-  CopyArr,
-  CopyBack,
-  // references (a pair of cells: address, owning object)
-  MkRef,
-  MkRefG,
-  ElemRef,
-  FieldRef,
-  CopyRef,
-  LoadR,
-  LoadRS,
-  StoreR,
-  StoreRS,
-  StoreRV,
-  SetCharR,
-  // sets
-  SetBit,
-  SetRange,
-  InSet,
-  // calls
-  Arg,
-  ArgS,
-  ArgV,
-  Call,
-  CallHost,
-  Builtin,
-  Ret,
-  Halt,
-  // exceptions
-  Try,
-  EndTry,
-  EndFinally,
-  Raise,
-  Reraise,
-  EndExcept,
+#define VANDREL_OP_ENUM(name, operands, effect) name,
+  VANDREL_OPCODES(VANDREL_OP_ENUM)
+#undef VANDREL_OP_ENUM
 };
+
+struct OpInfo {
+  const char* name;
+  const char* operands; // one letter for a, b, c and d: see Opcodes.h
+  const char* effect;
+};
+const OpInfo& opInfo(Op op);
 
 struct Ins {
   Op op;
@@ -267,6 +135,8 @@ enum class BuiltinId : std::int32_t {
   ChrCheck,
   Sleep
 };
+
+const char* builtinName(BuiltinId id);
 
 struct Program {
   std::vector<Function> functions; // 0 is the main block

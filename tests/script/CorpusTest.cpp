@@ -88,5 +88,26 @@ TEST(Corpus, CheckPrintsTheSameMessagesAsRun) {
   EXPECT_EQ(ok.str(), "Compiler: [Hint] (1:5): Variable 'spare' never used\n");
 }
 
+TEST(Corpus, DumpPrintsEveryRoutineByName) {
+  std::ostringstream out;
+  EXPECT_EQ(DumpScript("procedure greet(n: integer); begin if n > 2 then say('hi'); end;\n"
+                       "begin greet(3); end.",
+                       out),
+            0);
+  const std::string text = out.str();
+  for (const char* line : {"routine 0 main", "routine 1 greet", "JLeK        r1, 2, ->", "'hi'",
+                           "CallHost    r0, say", "Call        r0, greet", "Ret", "Halt"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  std::ostringstream bad;
+  EXPECT_EQ(DumpScript("begin x := 1; end.", bad), 1);
+  EXPECT_EQ(bad.str(), "Compiler: [Error] (1:7): Unknown identifier 'x'\nCompiling failed\n");
+  // every script of the corpus that compiles can be dumped, with no unnamed instruction
+  for (const fs::path& script : corpus()) {
+    std::ostringstream listing;
+    if (DumpScript(readText(script), listing) != 0) continue;
+    EXPECT_EQ(listing.str().find("  ? "), std::string::npos) << script;
+  }
+}
+
 } // namespace
 } // namespace vandrel
