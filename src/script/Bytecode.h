@@ -3,6 +3,7 @@
 // cells of the routine's frame; globals are the cells of the main block's frame. Arguments of a
 // call are written to the "outgoing" cells just past the caller's frame, which become the
 // callee's result and parameters.
+#include "script/Builtins.h"
 #include "script/Heap.h"
 #include "script/Opcodes.h"
 
@@ -97,46 +98,6 @@ struct HostRoutine {
   std::uint8_t resultWidth = 0; // how an integer result is kept in range (an OrdWidth)
   HostCallback callback;
 };
-
-// Built-in routines that run inside the machine.
-enum class BuiltinId : std::int32_t {
-  StrToInt,
-  StrToIntDef,
-  FloatToStr,
-  StrToFloat,
-  Format,
-  Copy,
-  Pos,
-  Delete,
-  Insert,
-  UpperCase,
-  LowerCase,
-  Trim,
-  Random,
-  RandomReal,
-  Randomize,
-  GetTickCount,
-  Round,
-  Trunc,
-  AbsI,
-  AbsF,
-  SetLengthS,
-  SetLengthA,
-  IntToHex,
-  Sqrt,
-  StringOfChar,
-  ExceptionMessage,
-  MinI,
-  MaxI,
-  MinF,
-  MaxF,
-  Frac,
-  Int,
-  ChrCheck,
-  Sleep
-};
-
-const char* builtinName(BuiltinId id);
 
 struct Program {
   std::vector<Function> functions; // 0 is the main block

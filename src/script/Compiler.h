@@ -57,7 +57,8 @@ struct Symbol {
   Signature sig;
   bool forwardOnly = false;
   int hostIndex = -1;
-  int builtin = -1;
+  int builtin = -1;        // a form the compiler builds itself (B in CompilerCall.cpp)
+  int runtimeBuiltin = -1; // else a BuiltinId called by its name
 };
 
 struct NoCaseHash {
@@ -288,6 +289,7 @@ private:
   Expr parseCall(Symbol* s, SourcePos where, bool asStatement);
   Expr callRoutine(const Signature& sig, Op callOp, std::int32_t target, SourcePos where);
   Expr parseBuiltin(Symbol* s, SourcePos where, bool asStatement);
+  Expr parsePlainBuiltin(BuiltinId id, SourcePos where, bool asStatement);
   // `afterCall`: what copies var arguments passed through a temporary back to their place.
   std::vector<std::uint16_t> parseArgs(const Signature& sig, SourcePos where,
                                        std::vector<std::uint8_t>& kinds,

@@ -1,6 +1,9 @@
 // Calls of script routines, host routines and built-ins.
 #include "script/Compiler.h"
 
+#include <iterator>
+#include <string>
+
 namespace vandrel::script {
 
 namespace {
@@ -10,38 +13,22 @@ const TypeTable& T() {
 
 enum class B : int {
   IntToStr,
-  StrToInt,
-  StrToIntDef,
-  FloatToStr,
-  StrToFloat,
   Format,
   Length,
   SetLength,
   High,
   Low,
   Copy,
-  Pos,
   Delete,
   Insert,
-  UpperCase,
-  LowerCase,
-  Trim,
   Chr,
   Ord,
   Inc,
   Dec,
   Abs,
-  Round,
-  Trunc,
   Random,
-  Randomize,
-  GetTickCount,
   Min,
   Max,
-  IntToHex,
-  Sqrt,
-  StringOfChar,
-  ExceptionMessage,
   Odd,
   Include,
   Exclude,
@@ -55,44 +42,17 @@ struct BuiltinName {
 };
 
 constexpr BuiltinName kBuiltins[] = {
-    {"IntToStr", B::IntToStr},
-    {"StrToInt", B::StrToInt},
-    {"StrToIntDef", B::StrToIntDef},
-    {"FloatToStr", B::FloatToStr},
-    {"StrToFloat", B::StrToFloat},
-    {"Format", B::Format},
-    {"Length", B::Length},
-    {"SetLength", B::SetLength},
-    {"High", B::High},
-    {"Low", B::Low},
-    {"Copy", B::Copy},
-    {"Pos", B::Pos},
-    {"Delete", B::Delete},
-    {"Insert", B::Insert},
-    {"UpperCase", B::UpperCase},
-    {"LowerCase", B::LowerCase},
-    {"Trim", B::Trim},
-    {"Chr", B::Chr},
-    {"Ord", B::Ord},
-    {"Inc", B::Inc},
-    {"Dec", B::Dec},
-    {"Abs", B::Abs},
-    {"Round", B::Round},
-    {"Trunc", B::Trunc},
-    {"Random", B::Random},
-    {"Randomize", B::Randomize},
-    {"GetTickCount", B::GetTickCount},
-    {"Min", B::Min},
-    {"Max", B::Max},
-    {"IntToHex", B::IntToHex},
-    {"Sqrt", B::Sqrt},
-    {"StringOfChar", B::StringOfChar},
-    {"ExceptionMessage", B::ExceptionMessage},
-    {"Odd", B::Odd},
-    {"Include", B::Include},
-    {"Exclude", B::Exclude},
-    {"Succ", B::Succ},
-    {"Pred", B::Pred},
+    {"IntToStr", B::IntToStr}, {"Format", B::Format},
+    {"Length", B::Length},     {"SetLength", B::SetLength},
+    {"High", B::High},         {"Low", B::Low},
+    {"Copy", B::Copy},         {"Delete", B::Delete},
+    {"Insert", B::Insert},     {"Chr", B::Chr},
+    {"Ord", B::Ord},           {"Inc", B::Inc},
+    {"Dec", B::Dec},           {"Abs", B::Abs},
+    {"Random", B::Random},     {"Min", B::Min},
+    {"Max", B::Max},           {"Odd", B::Odd},
+    {"Include", B::Include},   {"Exclude", B::Exclude},
+    {"Succ", B::Succ},         {"Pred", B::Pred},
 };
 
 constexpr std::uint8_t kArgInPlace = 0xFF;
@@ -109,6 +69,11 @@ void Compiler::registerBuiltins() {
   for (const BuiltinName& b : kBuiltins) {
     Symbol* s = declare(b.name, SymKind::Builtin, SourcePos{}, true);
     s->builtin = static_cast<int>(b.id);
+  }
+  for (std::size_t k = 0; k < std::size(kBuiltinInfo); ++k) {
+    if (!*kBuiltinInfo[k].name) continue; // chosen by one of the forms above
+    Symbol* s = declare(kBuiltinInfo[k].name, SymKind::Builtin, SourcePos{}, true);
+    s->runtimeBuiltin = static_cast<int>(k);
   }
   for (const TypeTable::Named& n : T().predefined) {
     Symbol* s = declare(n.name, SymKind::TypeName, SourcePos{}, true);
@@ -314,7 +279,52 @@ Expr Compiler::parseFormat(SourcePos where) {
   return tempExpr(dst, T().string, pc);
 }
 
+// A built-in of the machine's list called by its name: the arguments are converted to the
+// parameter types the list gives.
+Expr Compiler::parsePlainBuiltin(BuiltinId id, SourcePos where, bool asStatement) {
+  const BuiltinInfo& info = builtinInfo(id);
+  auto typeOf = [](char letter) -> const Type* {
+    switch (letter) {
+    case 's':
+      return T().string;
+    case 'c':
+      return T().character;
+    case 'i':
+      return T().integer;
+    case 'u':
+      return T().cardinal;
+    case 'l':
+      return T().int64;
+    case 'f':
+      return T().real;
+    default:
+      return nullptr;
+    }
+  };
+  std::vector<Expr> args;
+  std::size_t wanted = std::char_traits<char>::length(info.params);
+  if (accept(Tok::LParen)) {
+    if (tok_.kind != Tok::RParen) {
+      do {
+        SourcePos w = tok_.where;
+        if (args.size() >= wanted) failAt(where, "Invalid number of parameters");
+        args.push_back(coerce(parseExpr(), typeOf(info.params[args.size()]), w));
+      } while (accept(Tok::Comma));
+    }
+    expect(Tok::RParen);
+  }
+  if (args.size() != wanted) failAt(where, "Invalid number of parameters");
+  Expr e = callBuiltin(id, args, typeOf(info.result));
+  if (asStatement) {
+    freeExpr(e);
+    return Expr{};
+  }
+  return e;
+}
+
 Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
+  if (s->runtimeBuiltin >= 0)
+    return parsePlainBuiltin(static_cast<BuiltinId>(s->runtimeBuiltin), where, asStatement);
   B id = static_cast<B>(s->builtin);
   auto args = [&](std::size_t minN, std::size_t maxN) {
     std::vector<Expr> out;
@@ -359,34 +369,6 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     std::uint16_t d = temp(true);
     int pc = emit(Op::IntToStr, d, r);
     return withResult(tempExpr(d, str, pc));
-  }
-  case B::StrToInt:
-  case B::StrToFloat:
-  case B::UpperCase:
-  case B::LowerCase:
-  case B::Trim: {
-    auto a = args(1, 1);
-    a[0] = coerce(std::move(a[0]), str, where);
-    BuiltinId bid = id == B::StrToInt     ? BuiltinId::StrToInt
-                    : id == B::StrToFloat ? BuiltinId::StrToFloat
-                    : id == B::UpperCase  ? BuiltinId::UpperCase
-                    : id == B::LowerCase  ? BuiltinId::LowerCase
-                                          : BuiltinId::Trim;
-    const Type* rt = id == B::StrToInt ? T().integer : id == B::StrToFloat ? T().real : str;
-    return withResult(callBuiltin(bid, a, rt));
-  }
-  case B::StrToIntDef: {
-    auto a = args(2, 2);
-    a[0] = coerce(std::move(a[0]), str, where);
-    a[1] = coerce(std::move(a[1]), T().integer, where);
-    return withResult(callBuiltin(BuiltinId::StrToIntDef, a, T().integer));
-  }
-  case B::FloatToStr:
-  case B::Sqrt: {
-    auto a = args(1, 1);
-    a[0] = coerce(std::move(a[0]), T().real, where);
-    return withResult(callBuiltin(id == B::Sqrt ? BuiltinId::Sqrt : BuiltinId::FloatToStr, a,
-                                  id == B::Sqrt ? T().real : str));
   }
   case B::Format:
     return withResult(parseFormat(where));
@@ -476,12 +458,6 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     if (a.size() == 2) a.push_back(constInt(INT32_MAX));
     a[2] = coerce(std::move(a[2]), T().integer, where);
     return withResult(callBuiltin(BuiltinId::Copy, a, str));
-  }
-  case B::Pos: {
-    auto a = args(2, 2);
-    a[0] = coerce(std::move(a[0]), str, where);
-    a[1] = coerce(std::move(a[1]), str, where);
-    return withResult(callBuiltin(BuiltinId::Pos, a, T().integer));
   }
   case B::Delete:
   case B::Insert: {
@@ -629,31 +605,11 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     if (t->fits32()) fn().code.back().c = 1; // Abs of the lowest Integer wraps
     return withResult(r);
   }
-  case B::Round:
-  case B::Trunc: {
-    auto a = args(1, 1);
-    a[0] = coerce(std::move(a[0]), T().real, where);
-    return withResult(
-        callBuiltin(id == B::Round ? BuiltinId::Round : BuiltinId::Trunc, a, T().int64));
-  }
   case B::Random: {
     auto a = args(0, 1);
     if (a.empty()) return withResult(callBuiltin(BuiltinId::RandomReal, a, T().real));
     a[0] = coerce(std::move(a[0]), T().integer, where);
     return withResult(callBuiltin(BuiltinId::Random, a, T().integer));
-  }
-  case B::Randomize: {
-    args(0, 0);
-    callBuiltin(BuiltinId::Randomize, {}, nullptr);
-    return Expr{};
-  }
-  case B::GetTickCount: {
-    args(0, 0);
-    return withResult(callBuiltin(BuiltinId::GetTickCount, {}, T().cardinal));
-  }
-  case B::ExceptionMessage: {
-    args(0, 0);
-    return withResult(callBuiltin(BuiltinId::ExceptionMessage, {}, str));
   }
   case B::Min:
   case B::Max: {
@@ -672,18 +628,6 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     a[0] = coerce(std::move(a[0]), T().int64, where);
     a[1] = coerce(std::move(a[1]), T().int64, where);
     return withResult(callBuiltin(id == B::Min ? BuiltinId::MinI : BuiltinId::MaxI, a, rt));
-  }
-  case B::IntToHex: {
-    auto a = args(2, 2);
-    a[0] = coerce(std::move(a[0]), T().int64, where);
-    a[1] = coerce(std::move(a[1]), T().integer, where);
-    return withResult(callBuiltin(BuiltinId::IntToHex, a, str));
-  }
-  case B::StringOfChar: {
-    auto a = args(2, 2);
-    a[0] = coerce(std::move(a[0]), T().character, where);
-    a[1] = coerce(std::move(a[1]), T().integer, where);
-    return withResult(callBuiltin(BuiltinId::StringOfChar, a, str));
   }
   }
   failAt(where, "Unknown built-in");

@@ -59,35 +59,15 @@ std::string operand(const Program& p, char kind, std::int64_t v) {
       return (*p.hosts)[static_cast<std::size_t>(v)].name;
     break;
   case 'b':
-    return builtinName(static_cast<BuiltinId>(v));
+    if (v >= 0 && static_cast<std::size_t>(v) < std::size(kBuiltinInfo))
+      return kBuiltinInfo[static_cast<std::size_t>(v)].id;
+    break;
   default:
     break;
   }
   return std::to_string(v);
 }
 } // namespace
-
-const char* builtinName(BuiltinId id) {
-  static const char* const kNames[] = {"StrToInt",     "StrToIntDef",
-                                       "FloatToStr",   "StrToFloat",
-                                       "Format",       "Copy",
-                                       "Pos",          "Delete",
-                                       "Insert",       "UpperCase",
-                                       "LowerCase",    "Trim",
-                                       "Random",       "RandomReal",
-                                       "Randomize",    "GetTickCount",
-                                       "Round",        "Trunc",
-                                       "AbsI",         "AbsF",
-                                       "SetLengthS",   "SetLengthA",
-                                       "IntToHex",     "Sqrt",
-                                       "StringOfChar", "ExceptionMessage",
-                                       "MinI",         "MaxI",
-                                       "MinF",         "MaxF",
-                                       "Frac",         "Int",
-                                       "ChrCheck",     "Sleep"};
-  auto k = static_cast<std::size_t>(id);
-  return k < std::size(kNames) ? kNames[k] : "?";
-}
 
 const OpInfo& opInfo(Op op) {
   auto k = static_cast<std::size_t>(op);
