@@ -16,6 +16,24 @@
 
 namespace vandrel::script {
 
+// The compiler's limits, each with its reason.
+namespace limits {
+// Expressions and statements nest by recursion of the parser: bounded so that no text can
+// exhaust the machine stack (400 levels fit easily in the smallest thread stack we run on).
+inline constexpr int kNesting = 400;
+// Register numbers are 16-bit operands, and the outgoing argument cells of a call lie past
+// the frame, also addressed by 16 bits: the frame stays well below 65536 cells.
+inline constexpr std::size_t kRegisters = 60000;
+// Jump targets are 32-bit; far below that, a routine this large is a runaway text.
+inline constexpr std::size_t kInstructions = 0x7FFFFFF;
+// An index or count carried in a 16-bit operand (array constructors, constant indexes).
+inline constexpr std::int64_t kImmediate16 = 65535;
+// A static array is built whole when its variable comes to life.
+inline constexpr std::uint64_t kStaticElements = 1u << 24;
+// Format's arguments are passed in outgoing cells like any call's.
+inline constexpr std::size_t kFormatArguments = 200;
+} // namespace limits
+
 enum class ParamMode : std::uint8_t { Value, Const, Var };
 
 struct Param {
@@ -76,7 +94,18 @@ struct NoCaseEq {
 };
 using Scope = std::unordered_map<std::string_view, Symbol*, NoCaseHash, NoCaseEq>;
 
-enum class Loc : std::uint8_t { Void, Const, Reg, Temp, Global, Ref, Cmp, ArrayLit, Nil };
+// Where the value of an expression is, before code puts it into a register.
+enum class Loc : std::uint8_t {
+  Void,     // no value: a procedure call
+  Const,    // known while compiling: i, f or s; no code yet
+  Reg,      // in register `reg`, owned by a variable (do not free, do not change)
+  Temp,     // in temporary register `reg`, owned by the expression; `producer` computed it
+  Global,   // in global `reg`, from inside a routine: read with GetG
+  Ref,      // in the cell the reference pair `reg` points to (a var parameter)
+  Cmp,      // an ordinal comparison not yet computed (`cmp`): a condition jumps on it
+  ArrayLit, // [a, b..c] not yet typed: becomes an array or a set by where it goes (`items`)
+  Nil,      // nil: an empty dynamic array
+};
 
 struct Expr {
   Loc loc = Loc::Void;
@@ -261,6 +290,9 @@ private:
   Expr constReal(double v);
   Expr constStr(std::string v);
   Expr tempExpr(std::uint16_t r, const Type* t, int producer);
+  // dst := l <op> r and dst := <op> e, in a fresh temporary of the result type
+  Expr binary(Op op, Expr l, Expr r, const Type* result);
+  Expr unary(Op op, Expr e, const Type* result);
   std::uint16_t toReg(Expr& e);  // any register holding the value
   std::uint16_t toTemp(Expr& e); // a temp owned by the caller
   Expr materialize(Expr e);      // Cmp/Const/Global/Ref to a register

@@ -1,15 +1,15 @@
 // Calls of script routines, host routines and built-ins.
 #include "script/Compiler.h"
+#include "script/CompilerSupport.h"
 
 #include <iterator>
 #include <string>
 
 namespace vandrel::script {
 
+using namespace compiler;
+
 namespace {
-const TypeTable& T() {
-  return builtinTypes();
-}
 
 enum class B : int {
   IntToStr,
@@ -269,10 +269,10 @@ Expr Compiler::parseFormat(SourcePos where) {
   }
   expect(Tok::RBrack);
   expect(Tok::RParen);
-  if (regs.size() > 200) failAt(where, "Too many Format arguments");
+  if (regs.size() > limits::kFormatArguments) failAt(where, "Too many Format arguments");
   emitArgs(regs, kinds);
   std::int32_t tagIndex = stringConst(tags.empty() ? std::string("-") : tags);
-  if (tagIndex > 0xFFFF) failAt(where, "Too many constants");
+  if (tagIndex > limits::kImmediate16) failAt(where, "Too many constants");
   std::uint16_t dst = temp(true);
   int pc = emit(Op::Builtin, dst, static_cast<std::uint16_t>(regs.size()),
                 static_cast<std::uint16_t>(tagIndex), static_cast<std::int32_t>(BuiltinId::Format));
@@ -364,11 +364,7 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     if (!a[0].type->isInteger())
       failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
     if (a[0].loc == Loc::Const) return withResult(constStr(std::to_string(a[0].i)));
-    std::uint16_t r = toReg(a[0]);
-    freeExpr(a[0]);
-    std::uint16_t d = temp(true);
-    int pc = emit(Op::IntToStr, d, r);
-    return withResult(tempExpr(d, str, pc));
+    return withResult(unary(Op::IntToStr, std::move(a[0]), str));
   }
   case B::Format:
     return withResult(parseFormat(where));
@@ -383,11 +379,7 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
       return withResult(constInt(t->arrHi - t->arrLo + 1));
     }
     if (!t->isString() && t->kind != TypeKind::DynArray) failAt(where, "Incompatible types");
-    std::uint16_t r = toReg(a[0]);
-    freeExpr(a[0]);
-    std::uint16_t d = temp(false);
-    int pc = emit(t->isString() ? Op::StrLen : Op::ArrLen, d, r);
-    return withResult(tempExpr(d, T().integer, pc));
+    return withResult(unary(t->isString() ? Op::StrLen : Op::ArrLen, std::move(a[0]), T().integer));
   }
   case B::High:
   case B::Low: {
@@ -504,11 +496,7 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     if (!a[0].type->isInteger())
       failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
     if (a[0].loc == Loc::Const) return withResult(constInt(a[0].i & 0xFF, T().character));
-    std::uint16_t r = toReg(a[0]);
-    freeExpr(a[0]);
-    std::uint16_t d = temp(false);
-    int pc = emit(Op::TruncU8, d, r);
-    return withResult(tempExpr(d, T().character, pc));
+    return withResult(unary(Op::TruncU8, std::move(a[0]), T().character));
   }
   case B::Ord: {
     auto a = args(1, 1);

@@ -1,365 +1,13 @@
-// Expressions: type checking, constant folding and typed instructions.
+// Expressions: the grammar, the type rules of the operators and constant folding.
 #include "script/Compiler.h"
+#include "script/CompilerSupport.h"
 
 #include <cmath>
 #include <functional>
 
 namespace vandrel::script {
 
-namespace {
-const TypeTable& T() {
-  return builtinTypes();
-}
-
-std::string incompatible(const Type* to, const Type* from) {
-  return "Incompatible types: '" + typeName(to) + "' and '" + typeName(from) + "'";
-}
-
-bool fitsI16(std::int64_t v) {
-  return v >= INT16_MIN && v <= INT16_MAX;
-}
-
-std::int64_t wrap32(std::int64_t v) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
-}
-
-std::int64_t truncateTo(OrdWidth w, std::int64_t v) {
-  switch (w) {
-  case OrdWidth::Int32:
-    return wrap32(v);
-  case OrdWidth::UInt32:
-    return static_cast<std::int64_t>(static_cast<std::uint32_t>(v));
-  case OrdWidth::Int16:
-    return static_cast<std::int16_t>(v);
-  case OrdWidth::UInt16:
-    return static_cast<std::uint16_t>(v);
-  case OrdWidth::Int8:
-    return static_cast<std::int8_t>(v);
-  case OrdWidth::UInt8:
-    return static_cast<std::uint8_t>(v);
-  case OrdWidth::Bool:
-    return v != 0;
-  default:
-    return v;
-  }
-}
-} // namespace
-
-Expr Compiler::constInt(std::int64_t v, const Type* t) {
-  Expr e;
-  e.loc = Loc::Const;
-  e.i = v;
-  e.type = t ? t : (v >= INT32_MIN && v <= INT32_MAX ? T().integer : T().int64);
-  return e;
-}
-
-Expr Compiler::constReal(double v) {
-  Expr e;
-  e.loc = Loc::Const;
-  e.f = v;
-  e.type = T().real;
-  return e;
-}
-
-Expr Compiler::constStr(std::string v) {
-  Expr e;
-  e.loc = Loc::Const;
-  e.s = std::move(v);
-  e.type = T().string;
-  return e;
-}
-
-Expr Compiler::tempExpr(std::uint16_t r, const Type* t, int producer) {
-  Expr e;
-  e.loc = Loc::Temp;
-  e.reg = r;
-  e.type = t;
-  e.producer = producer;
-  return e;
-}
-
-// ---- materializing ------------------------------------------------------------------------
-
-std::uint16_t Compiler::toReg(Expr& e) {
-  switch (e.loc) {
-  case Loc::Reg:
-  case Loc::Temp:
-    return e.reg;
-  case Loc::Const: {
-    std::uint16_t r = temp(e.type->managed());
-    int pc;
-    if (e.type->isString())
-      pc = emit(Op::LoadS, r, 0, 0, stringConst(e.s));
-    else if (e.type->isReal()) {
-      Slot v;
-      v.d = e.f;
-      pc = emit(Op::LoadK, r, 0, 0, numberConst(v));
-    } else if (e.i >= INT32_MIN && e.i <= INT32_MAX)
-      pc = emit(Op::LoadI, r, 0, 0, static_cast<std::int32_t>(e.i));
-    else {
-      Slot v;
-      v.i = e.i;
-      pc = emit(Op::LoadK, r, 0, 0, numberConst(v));
-    }
-    e = tempExpr(r, e.type, pc);
-    return r;
-  }
-  case Loc::Nil: {
-    std::uint16_t r = temp(true);
-    int pc = emit(Op::LoadS, r, 0, 0, -1);
-    e = tempExpr(r, e.type, pc);
-    return r;
-  }
-  case Loc::Global: {
-    std::uint16_t r = temp(e.type->managed());
-    int pc = emit(e.type->managed() ? Op::GetGS : Op::GetG, r, 0, 0, e.reg);
-    e = tempExpr(r, e.type, pc);
-    return r;
-  }
-  case Loc::Ref: {
-    std::uint16_t pair = e.reg;
-    std::uint16_t r = temp(e.type->managed());
-    int pc = emit(e.type->managed() ? Op::LoadRS : Op::LoadR, r, pair);
-    freeReg(pair);
-    e = tempExpr(r, e.type, pc);
-    return r;
-  }
-  case Loc::Cmp: {
-    Comparison c = e.cmp;
-    if (c.rhsImm) {
-      Expr k = constInt(c.imm);
-      c.rhs = toReg(k);
-      c.rhsImm = false;
-      freeReg(c.rhs);
-    }
-    if (e.lhsTemp) freeReg(c.lhs);
-    if (e.rhsTemp) freeReg(c.rhs);
-    std::uint16_t r = temp(false);
-    int pc = emit(valueCompare(CmpDomain::Ordinal, c.kind, r, c.lhs, c.rhs));
-    e = tempExpr(r, T().boolean, pc);
-    return r;
-  }
-  case Loc::ArrayLit:
-    failAt(e.where, "Array constructor is not allowed here");
-  case Loc::Void:
-  default:
-    failAt(e.where, "Expression has no value");
-  }
-}
-
-std::uint16_t Compiler::toTemp(Expr& e) {
-  if (e.loc == Loc::Temp) return e.reg;
-  std::uint16_t src = toReg(e);
-  if (e.loc == Loc::Temp) return src;
-  std::uint16_t r = temp(e.type->managed());
-  SlotKind k = e.type->slotKind();
-  int pc = emit(k == SlotKind::Plain ? Op::Mov : Op::MovS, r, src);
-  e = tempExpr(r, e.type, pc);
-  return r;
-}
-
-Expr Compiler::materialize(Expr e) {
-  toReg(e);
-  return e;
-}
-
-// ---- conversions --------------------------------------------------------------------------
-
-bool Compiler::needsTrunc(const Type* from, const Type* to) const {
-  if (to->width == OrdWidth::Int64 || to->width == OrdWidth::Bool) return false;
-  return from->lo < to->lo || from->hi > to->hi;
-}
-
-Op Compiler::truncOpFor(const Type* t) const {
-  switch (t->width) {
-  case OrdWidth::Int32:
-    return Op::Trunc32;
-  case OrdWidth::UInt32:
-    return Op::TruncU32;
-  case OrdWidth::Int16:
-    return Op::Trunc16;
-  case OrdWidth::UInt16:
-    return Op::TruncU16;
-  case OrdWidth::Int8:
-    return Op::Trunc8;
-  default:
-    return Op::TruncU8;
-  }
-}
-
-bool Compiler::assignable(const Type* from, const Type* to) const {
-  if (from == to) return true;
-  switch (to->kind) {
-  case TypeKind::Ordinal:
-    if (!from->isOrdinal() || from->family != to->family) return false;
-    return to->family != OrdFamily::Enum || from->enumBase == to->enumBase;
-  case TypeKind::Real:
-    return from->isReal() || from->isInteger();
-  case TypeKind::String:
-    return from->isString() || from->isChar();
-  default:
-    return sameType(from, to);
-  }
-}
-
-Expr Compiler::coerce(Expr e, const Type* to, SourcePos where) {
-  const Type* from = e.type;
-  if (e.loc == Loc::Void) failAt(where, "Expression has no value");
-  if (from == to && e.loc != Loc::ArrayLit) return e;
-  switch (to->kind) {
-  case TypeKind::Ordinal:
-    if (to->isChar() && from->isString() && e.loc == Loc::Const && e.s.size() == 1)
-      return constInt(static_cast<unsigned char>(e.s[0]), to);
-    if (!assignable(from, to)) failAt(where, incompatible(to, from));
-    if (e.loc == Loc::Const) {
-      if (e.i < to->lo || e.i > to->hi) {
-        if (to->isInteger() && (to->width != OrdWidth::Int64))
-          warning(where, "Constant expression violates subrange bounds");
-        e.i = truncateTo(to->width, e.i);
-      }
-      e.type = to;
-      return e;
-    }
-    if (needsTrunc(from, to)) {
-      std::uint16_t src = toReg(e);
-      freeExpr(e);
-      std::uint16_t r = temp(false);
-      int pc = emit(truncOpFor(to), r, src);
-      return tempExpr(r, to, pc);
-    }
-    e.type = to;
-    return e;
-  case TypeKind::Real:
-    if (from->isReal()) return e;
-    if (!from->isInteger()) failAt(where, incompatible(to, from));
-    if (e.loc == Loc::Const) return constReal(static_cast<double>(e.i));
-    {
-      std::uint16_t src = toReg(e);
-      freeExpr(e);
-      std::uint16_t r = temp(false);
-      int pc = emit(Op::IntToF, r, src);
-      return tempExpr(r, to, pc);
-    }
-  case TypeKind::String:
-    if (from->isString()) return e;
-    if (!from->isChar()) failAt(where, incompatible(to, from));
-    if (e.loc == Loc::Const) return constStr(std::string(1, static_cast<char>(e.i)));
-    {
-      std::uint16_t src = toReg(e);
-      freeExpr(e);
-      std::uint16_t r = temp(true);
-      int pc = emit(Op::ChrStr, r, src);
-      return tempExpr(r, to, pc);
-    }
-  case TypeKind::DynArray:
-    if (e.loc == Loc::ArrayLit) return buildArray(std::move(e), to, where);
-    if (e.loc == Loc::Nil) {
-      e.type = to;
-      return e;
-    }
-    if (from->kind == TypeKind::DynArray && sameType(from->elem, to->elem)) {
-      e.type = to;
-      return e;
-    }
-    if (to->open && from->kind == TypeKind::StaticArray && sameType(from->elem, to->elem)) {
-      std::uint16_t src = toReg(e);
-      freeExpr(e);
-      std::uint16_t r = temp(true);
-      int pc = emit(Op::CopyArr, r, src, 0, blockType(to));
-      return tempExpr(r, to, pc);
-    }
-    failAt(where, incompatible(to, from));
-  case TypeKind::Set:
-    if (e.loc == Loc::ArrayLit) return buildSet(std::move(e), to, where);
-    if (from->kind == TypeKind::Set && assignable(from->elem, to->elem)) {
-      e.type = to;
-      return e;
-    }
-    failAt(where, incompatible(to, from));
-  default:
-    if (e.loc == Loc::ArrayLit || !sameType(from, to)) failAt(where, incompatible(to, from));
-    return e;
-  }
-}
-
-Expr Compiler::buildArray(Expr lit, const Type* arrayType, SourcePos where) {
-  if (lit.items->elems.size() > 65535) failAt(where, "Array constructor is too large");
-  for (bool r : lit.items->ranges)
-    if (r) failAt(where, "Ranges are only allowed in sets");
-  std::vector<Expr> values;
-  values.reserve(lit.items->elems.size());
-  for (Expr& x : lit.items->elems)
-    values.push_back(coerce(std::move(x), arrayType->elem, where));
-  std::uint16_t arr = temp(true);
-  int pc =
-      emit(Op::NewArr, arr, static_cast<std::uint16_t>(values.size()), 0, blockType(arrayType));
-  SlotKind k = arrayType->elem->slotKind();
-  Op setOp = k == SlotKind::Plain ? Op::SetEK : k == SlotKind::Shared ? Op::SetEKS : Op::SetEKV;
-  for (std::size_t n = 0; n < values.size(); ++n) {
-    std::uint16_t v = toReg(values[n]);
-    emit(setOp, arr, static_cast<std::uint16_t>(n), v);
-    freeExpr(values[n]);
-  }
-  Expr e = tempExpr(arr, arrayType, values.empty() ? pc : -1);
-  return e;
-}
-
-const Type* Compiler::setTypeOfLiterals(const Expr& a, const Expr& b) {
-  // [1..10] - [5]: the set type comes from the first element; integers make a set of 0..63
-  const Type* elem = nullptr;
-  for (const Expr* lit : {&a, &b})
-    if (!elem && lit->items && !lit->items->elems.empty()) elem = lit->items->elems[0].type;
-  Type* t = &types_.emplace_back();
-  t->kind = TypeKind::Set;
-  if (!elem || elem->isInteger()) {
-    Type* range = &types_.emplace_back(*T().integer);
-    range->name.clear();
-    range->lo = 0;
-    range->hi = 63;
-    elem = range;
-  }
-  t->elem = elem;
-  return t;
-}
-
-Expr Compiler::buildSet(Expr lit, const Type* setType, SourcePos where) {
-  std::int64_t mask = 0;
-  bool allConst = true;
-  for (std::size_t k = 0; k < lit.items->elems.size(); ++k)
-    if (lit.items->elems[k].loc != Loc::Const) allConst = false;
-  auto element = [&](Expr& x) {
-    Expr c = coerce(std::move(x), setType->elem, where);
-    if (c.loc == Loc::Const && (c.i < 0 || c.i > 63))
-      failAt(where, "Set element out of range 0 to 63");
-    return c;
-  };
-  if (allConst) {
-    for (std::size_t k = 0; k < lit.items->elems.size(); ++k) {
-      Expr a = element(lit.items->elems[k]);
-      std::int64_t lo = a.i, hi = a.i;
-      if (lit.items->ranges[k]) hi = element(lit.items->elems[++k]).i;
-      for (std::int64_t v = lo; v <= hi; ++v)
-        mask |= std::int64_t(1) << v;
-    }
-    return constInt(mask, setType);
-  }
-  std::uint16_t r = temp(false);
-  emit(Op::LoadI, r, 0, 0, 0);
-  for (std::size_t k = 0; k < lit.items->elems.size(); ++k) {
-    Expr a = element(lit.items->elems[k]);
-    std::uint16_t ra = toReg(a);
-    if (lit.items->ranges[k]) {
-      Expr b = element(lit.items->elems[++k]);
-      std::uint16_t rb = toReg(b);
-      emit(Op::SetRange, r, ra, rb);
-      freeExpr(b);
-    } else {
-      emit(Op::SetBit, r, ra);
-    }
-    freeExpr(a);
-  }
-  return tempExpr(r, setType, -1);
-}
+using namespace compiler;
 
 // ---- operators ----------------------------------------------------------------------------
 
@@ -371,11 +19,7 @@ void Compiler::requireBoolean(const Expr& e, SourcePos where) {
 Expr Compiler::unaryMinus(Expr e, SourcePos where) {
   if (e.type->isReal()) {
     if (e.loc == Loc::Const) return constReal(-e.f);
-    std::uint16_t src = toReg(e);
-    freeExpr(e);
-    std::uint16_t r = temp(false);
-    int pc = emit(Op::NegF, r, src);
-    return tempExpr(r, T().real, pc);
+    return unary(Op::NegF, std::move(e), T().real);
   }
   if (!e.type->isInteger()) failAt(where, "Operator not applicable to this operand type");
   if (e.loc == Loc::Const) {
@@ -383,11 +27,7 @@ Expr Compiler::unaryMinus(Expr e, SourcePos where) {
     return constInt(-e.i);
   }
   bool wide = !e.type->fits32();
-  std::uint16_t src = toReg(e);
-  freeExpr(e);
-  std::uint16_t r = temp(false);
-  int pc = emit(wide ? Op::NegL : Op::Neg, r, src);
-  return tempExpr(r, wide ? T().int64 : T().integer, pc);
+  return unary(wide ? Op::NegL : Op::Neg, std::move(e), wide ? T().int64 : T().integer);
 }
 
 Expr Compiler::notExpr(Expr e, SourcePos where) {
@@ -398,11 +38,7 @@ Expr Compiler::notExpr(Expr e, SourcePos where) {
       e.cmp.kind = negated(e.cmp.kind);
       return e;
     }
-    std::uint16_t src = toReg(e);
-    freeExpr(e);
-    std::uint16_t r = temp(false);
-    int pc = emit(Op::NotB, r, src);
-    return tempExpr(r, T().boolean, pc);
+    return unary(Op::NotB, std::move(e), T().boolean);
   }
   if (!e.type->isInteger()) failAt(where, "Operator not applicable to this operand type");
   if (e.type->width == OrdWidth::UInt32) {
@@ -418,11 +54,7 @@ Expr Compiler::notExpr(Expr e, SourcePos where) {
   if (e.loc == Loc::Const)
     return constInt(truncateTo(e.type->fits32() ? OrdWidth::Int32 : OrdWidth::Int64, ~e.i));
   const Type* rt = e.type->fits32() ? T().integer : T().int64;
-  std::uint16_t src = toReg(e);
-  freeExpr(e);
-  std::uint16_t r = temp(false);
-  int pc = emit(Op::Not, r, src);
-  return tempExpr(r, rt, pc);
+  return unary(Op::Not, std::move(e), rt);
 }
 
 Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
@@ -447,24 +79,14 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
       std::int64_t v = o == Op::Or ? (l.i | r.i) : o == Op::And ? (l.i & r.i) : (l.i & ~r.i);
       return constInt(v, st);
     }
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(o, d, a, b);
-    return tempExpr(d, st, pc);
+    return binary(o, std::move(l), std::move(r), st);
   }
   // strings
   if (op == Tok::Plus && (lt->isString() || rt->isString())) {
     l = coerce(std::move(l), T().string, where);
     r = coerce(std::move(r), T().string, where);
     if (l.loc == Loc::Const && r.loc == Loc::Const) return constStr(l.s + r.s);
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(true);
-    int pc = emit(Op::Concat, d, a, b);
-    return tempExpr(d, T().string, pc);
+    return binary(Op::Concat, std::move(l), std::move(r), T().string);
   }
   if (op == Tok::Plus && lt->isChar() && rt->isChar()) {
     // 'a' + 'b' and c + d are strings
@@ -475,12 +97,7 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
     if (!lt->isBoolean() || !rt->isBoolean() || op != Tok::KwXor)
       failAt(where, "Operator not applicable to this operand type");
     if (l.loc == Loc::Const && r.loc == Loc::Const) return constInt(l.i ^ r.i, T().boolean);
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(Op::Xor, d, a, b);
-    return tempExpr(d, T().boolean, pc);
+    return binary(Op::Xor, std::move(l), std::move(r), T().boolean);
   }
   bool real = lt->isReal() || rt->isReal() || op == Tok::Slash;
   if (real) {
@@ -507,12 +124,7 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
            : op == Tok::Minus ? Op::SubF
            : op == Tok::Star  ? Op::MulF
                               : Op::DivF;
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(o, d, a, b);
-    return tempExpr(d, T().real, pc);
+    return binary(o, std::move(l), std::move(r), T().real);
   }
   if (!lt->isInteger() || !rt->isInteger())
     failAt(where, "Operator not applicable to this operand type");
@@ -636,12 +248,7 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
   if ((o == Op::Div || o == Op::Mod || o == Op::DivL || o == Op::ModL) && r.loc == Loc::Const &&
       r.i == 0)
     failAt(where, "Division by zero");
-  std::uint16_t a = toReg(l), b = toReg(r);
-  freeExpr(l);
-  freeExpr(r);
-  std::uint16_t d = temp(false);
-  int pc = emit(o, d, a, b);
-  return tempExpr(d, resT, pc);
+  return binary(o, std::move(l), std::move(r), resT);
 }
 
 CmpKind Compiler::cmpKindOf(Tok op) {
@@ -778,34 +385,6 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     c.rhsTemp = r.loc == Loc::Temp;
   }
   return allowCmp ? c : materialize(std::move(c));
-}
-
-// ---- conditions ---------------------------------------------------------------------------
-
-int Compiler::jumpIfFalse(Expr e, SourcePos where) {
-  requireBoolean(e, where);
-  if (e.loc == Loc::Const) return e.i ? -1 : emit(Op::Jmp, 0, 0, 0, -1);
-  if (e.loc == Loc::Cmp) {
-    freeExpr(e);
-    Comparison c = e.cmp;
-    c.kind = negated(c.kind);
-    return emitJumpWhen(c);
-  }
-  std::uint16_t r = toReg(e);
-  freeExpr(e);
-  return emit(Op::JF, r, 0, 0, -1);
-}
-
-int Compiler::jumpIfTrue(Expr e, SourcePos where) {
-  requireBoolean(e, where);
-  if (e.loc == Loc::Const) return e.i ? emit(Op::Jmp, 0, 0, 0, -1) : -1;
-  if (e.loc == Loc::Cmp) {
-    freeExpr(e);
-    return emitJumpWhen(e.cmp);
-  }
-  std::uint16_t r = toReg(e);
-  freeExpr(e);
-  return emit(Op::JT, r, 0, 0, -1);
 }
 
 // ---- expression grammar -------------------------------------------------------------------
@@ -998,7 +577,7 @@ namespace {
 class DepthGuard {
 public:
   DepthGuard(int& depth, const std::function<void()>& onTooDeep) : depth_(depth) {
-    if (++depth_ > 400) onTooDeep();
+    if (++depth_ > limits::kNesting) onTooDeep();
   }
   ~DepthGuard() { --depth_; }
   DepthGuard(const DepthGuard&) = delete;
@@ -1098,11 +677,7 @@ Expr Compiler::parseFactor() {
       if (e.loc == Loc::Const) return constInt(truncateTo(t->width, e.i), t);
       if (e.loc == Loc::Cmp) e = materialize(std::move(e));
       if (t->width != OrdWidth::Int64 && t->width != OrdWidth::Bool && needsTrunc(e.type, t)) {
-        std::uint16_t src = toReg(e);
-        freeExpr(e);
-        std::uint16_t r = temp(false);
-        int pc = emit(truncOpFor(t), r, src);
-        return tempExpr(r, t, pc);
+        return unary(truncOpFor(t), std::move(e), t);
       }
       if (t->width == OrdWidth::Bool && !e.type->isBoolean()) {
         std::uint16_t src = toReg(e);

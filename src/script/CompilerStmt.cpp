@@ -1,5 +1,6 @@
 // Statements and assignment targets.
 #include "script/Compiler.h"
+#include "script/CompilerSupport.h"
 
 #include <algorithm>
 #include <iterator>
@@ -8,10 +9,9 @@
 
 namespace vandrel::script {
 
+using namespace compiler;
+
 namespace {
-const TypeTable& T() {
-  return builtinTypes();
-}
 
 Op storeOp(SlotKind k, Op plain, Op shared, Op value) {
   return k == SlotKind::Plain ? plain : k == SlotKind::Shared ? shared : value;
@@ -128,7 +128,7 @@ Compiler::Place Compiler::parsePlace(Symbol* s, SourcePos where) {
         q.kind = Place::Kind::Elem;
         q.type = t->elem;
         q.sym = s;
-        if (idx.loc == Loc::Const && idx.i >= 0 && idx.i <= 65535) {
+        if (idx.loc == Loc::Const && idx.i >= 0 && idx.i <= limits::kImmediate16) {
           q.indexImm = true;
           q.imm = static_cast<std::int32_t>(idx.i);
         } else {
@@ -302,7 +302,7 @@ void Compiler::parseStatement() {
     break;
   }
   markStatement(where);
-  if (++depth_ > 400) fail("Expression or statement is too deeply nested");
+  if (++depth_ > limits::kNesting) fail("Expression or statement is too deeply nested");
   struct Leave {
     int& d;
     ~Leave() { --d; }

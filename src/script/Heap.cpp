@@ -8,7 +8,7 @@
 namespace vandrel::script {
 
 namespace {
-constexpr std::size_t kMaxString = std::size_t(1) << 30;
+constexpr std::size_t kMaxString = Heap::kMaxStringBytes;
 
 std::size_t stringBytes(std::size_t capacity) {
   return sizeof(StrObj) + capacity + 1;
@@ -124,7 +124,7 @@ Block* Heap::newValue(const TypeInfo* type) {
 }
 
 Block* Heap::newDynArray(const TypeInfo* type, std::size_t count) {
-  if (count > (std::size_t(1) << 28)) throw OutOfScriptMemory{};
+  if (count > kMaxArrayElements) throw OutOfScriptMemory{};
   charge(sizeof(Block) + count * sizeof(Slot));
   Block* b = allocBlock(count);
   b->count = static_cast<std::uint32_t>(count);
@@ -137,7 +137,7 @@ Block* Heap::newDynArray(const TypeInfo* type, std::size_t count) {
 }
 
 void Heap::resize(Block* b, std::size_t count) {
-  if (count > (std::size_t(1) << 28)) throw OutOfScriptMemory{};
+  if (count > kMaxArrayElements) throw OutOfScriptMemory{};
   const TypeInfo* type = b->type;
   addWorkForBytes((count > b->count ? count - b->count : b->count - count) * sizeof(Slot));
   if (count < b->count) {
@@ -148,7 +148,7 @@ void Heap::resize(Block* b, std::size_t count) {
   }
   if (count > b->capacity) {
     std::size_t cap = std::max<std::size_t>(count, std::size_t(b->capacity) + b->capacity / 2);
-    if (cap > (std::size_t(1) << 28)) cap = count;
+    if (cap > kMaxArrayElements) cap = count;
     charge((cap - b->capacity) * sizeof(Slot));
     void* mem = std::realloc(b->cells, cap * sizeof(Slot));
     if (!mem) {

@@ -80,6 +80,10 @@ public:
   Heap& operator=(const Heap&) = delete;
   ~Heap() { freeAll(); }
 
+  // Lengths are 32-bit fields; far below that, these sizes are beyond any memory limit.
+  static constexpr std::size_t kMaxStringBytes = std::size_t(1) << 30;
+  static constexpr std::size_t kMaxArrayElements = std::size_t(1) << 28;
+
   void setLimit(std::size_t bytes) { limit_ = bytes; }
   std::size_t used() const { return used_; }
 

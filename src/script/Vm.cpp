@@ -8,7 +8,8 @@
 namespace vandrel::script {
 
 namespace {
-// Room past the last frame for the outgoing arguments of a call (16-bit slot numbers).
+// Room past the last frame for the outgoing arguments of a call: their cells are addressed by
+// 16-bit operands relative to the frame.
 constexpr std::uint32_t kOutgoingSlack = 65536 + 16;
 
 inline std::int64_t wrap32(std::int64_t v) {

@@ -254,7 +254,7 @@ std::string formatText(std::string_view fmt, const std::string_view tags, const 
         piece.insert(0, pad, ' ');
     }
     out += piece;
-    if (out.size() > (std::size_t(1) << 28)) return bad();
+    if (out.size() > Heap::kMaxStringBytes) return bad();
   }
   return out;
 }
@@ -473,7 +473,7 @@ void runIntToHex(BuiltinCall& c) {
   std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(bits));
   std::string s = buf;
   std::int64_t digits = c.a[1].i;
-  if (digits > (std::int64_t(1) << 28)) throw OutOfScriptMemory{};
+  if (digits > static_cast<std::int64_t>(Heap::kMaxStringBytes)) throw OutOfScriptMemory{};
   if (digits > static_cast<std::int64_t>(s.size()))
     s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
   c.setString(s);
@@ -485,7 +485,7 @@ void runStringOfChar(BuiltinCall& c) {
     c.setString({});
     return;
   }
-  if (n > (std::int64_t(1) << 30)) throw OutOfScriptMemory{};
+  if (n > static_cast<std::int64_t>(Heap::kMaxStringBytes)) throw OutOfScriptMemory{};
   StrObj* s = c.heap.newString(static_cast<std::size_t>(n));
   std::memset(s->data(), static_cast<int>(c.a[0].i & 0xFF), static_cast<std::size_t>(n));
   c.heap.release(c.dst.p);
@@ -505,7 +505,7 @@ void runSetLengthS(BuiltinCall& c) {
     target->p = nullptr;
     return;
   }
-  if (n > (std::int64_t(1) << 30)) throw OutOfScriptMemory{};
+  if (n > static_cast<std::int64_t>(Heap::kMaxStringBytes)) throw OutOfScriptMemory{};
   auto len = static_cast<std::size_t>(n);
   std::size_t old = s ? s->length : 0;
   if (s && s->refs == 1) {
@@ -537,7 +537,7 @@ void runSetLengthA(BuiltinCall& c) {
     target->p = nullptr;
     return;
   }
-  if (n > (std::int64_t(1) << 28)) throw OutOfScriptMemory{};
+  if (n > static_cast<std::int64_t>(Heap::kMaxArrayElements)) throw OutOfScriptMemory{};
   auto len = static_cast<std::size_t>(n);
   if (!b) {
     target->p = c.heap.newDynArray(c.prog.blockTypes[c.in.c], len);
