@@ -300,14 +300,7 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     l = coerce(std::move(l), T().string, where);
     r = coerce(std::move(r), T().string, where);
     if (l.loc == Loc::Const && r.loc == Loc::Const) {
-      int c = l.s.compare(r.s);
-      bool v = op == Tok::Eq   ? c == 0
-               : op == Tok::Ne ? c != 0
-               : op == Tok::Lt ? c < 0
-               : op == Tok::Le ? c <= 0
-               : op == Tok::Gt ? c > 0
-                               : c >= 0;
-      return constInt(v, T().boolean);
+      return constInt(holds(cmpKindOf(op), l.s, r.s), T().boolean);
     }
     return valueComparison(CmpDomain::String, op, std::move(l), std::move(r));
   }
@@ -315,14 +308,7 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     l = coerce(std::move(l), T().real, where);
     r = coerce(std::move(r), T().real, where);
     if (l.loc == Loc::Const && r.loc == Loc::Const) {
-      double a = l.f, b = r.f;
-      bool v = op == Tok::Eq   ? a == b
-               : op == Tok::Ne ? a != b
-               : op == Tok::Lt ? a < b
-               : op == Tok::Le ? a <= b
-               : op == Tok::Gt ? a > b
-                               : a >= b;
-      return constInt(v, T().boolean);
+      return constInt(holds(cmpKindOf(op), l.f, r.f), T().boolean);
     }
     return valueComparison(CmpDomain::Real, op, std::move(l), std::move(r));
   }
@@ -360,14 +346,7 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
   if (!assignable(r.type, l.type) && !assignable(l.type, r.type))
     failAt(where, incompatible(l.type, r.type));
   if (l.loc == Loc::Const && r.loc == Loc::Const) {
-    std::int64_t a = l.i, b = r.i;
-    bool v = op == Tok::Eq   ? a == b
-             : op == Tok::Ne ? a != b
-             : op == Tok::Lt ? a < b
-             : op == Tok::Le ? a <= b
-             : op == Tok::Gt ? a > b
-                             : a >= b;
-    return constInt(v, T().boolean);
+    return constInt(holds(cmpKindOf(op), l.i, r.i), T().boolean);
   }
   if (l.loc == Loc::Const) flip();
   Expr c;

@@ -16,6 +16,25 @@ CmpKind negated(CmpKind k);
 // a < b is b > a
 CmpKind mirrored(CmpKind k);
 
+// Whether `a <kind> b` holds, for folding comparisons of constants.
+template <typename T> bool holds(CmpKind kind, const T& a, const T& b) {
+  switch (kind) {
+  case CmpKind::Eq:
+    return a == b;
+  case CmpKind::Ne:
+    return a != b;
+  case CmpKind::Lt:
+    return a < b;
+  case CmpKind::Le:
+    return a <= b;
+  case CmpKind::Gt:
+    return b < a;
+  case CmpKind::Ge:
+    return b <= a;
+  }
+  return false;
+}
+
 struct Comparison {
   CmpKind kind = CmpKind::Eq;
   std::uint16_t lhs = 0;

@@ -18,9 +18,13 @@ struct EngineHooks {
   std::function<std::uint32_t()> tickCount; // milliseconds
 };
 
+// What one run may use; reaching a limit ends the run with an error no handler catches.
 struct Limits {
+  // Script calls do not nest on the machine stack, so this only bounds runaway recursion.
   std::uint32_t maxCallDepth = 20000;
+  // Cells of all frames together (8 MB): room for deep recursion of small routines.
   std::uint32_t stackSlots = 1u << 20;
+  // Strings and arrays together; the bot and its client need the rest of the memory.
   std::size_t memoryBytes = std::size_t(256) << 20;
   // The work one run may do, in units of about one simple instruction (a few nanoseconds):
   // instructions count one each, built-ins, raising and allocation in proportion to what they
