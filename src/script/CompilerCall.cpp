@@ -11,48 +11,26 @@ using namespace compiler;
 
 namespace {
 
+// The built-in routines the compiler builds itself, inline or by choosing among the machine's
+// (overloads, var arguments, optional ones, compile-time answers); each is parsed and checked
+// by its case in parseBuiltin. The rest are called through their entry in Builtins.h.
+// clang-format off
+#define VANDREL_COMPILER_FORMS(X)                                                                  \
+  X(IntToStr) X(Format) X(Length) X(SetLength) X(High) X(Low) X(Copy) X(Delete) X(Insert)        \
+  X(Chr) X(Ord) X(Inc) X(Dec) X(Abs) X(Random) X(Min) X(Max) X(Odd) X(Include) X(Exclude)        \
+  X(Succ) X(Pred)
+// clang-format on
+
 enum class B : int {
-  IntToStr,
-  Format,
-  Length,
-  SetLength,
-  High,
-  Low,
-  Copy,
-  Delete,
-  Insert,
-  Chr,
-  Ord,
-  Inc,
-  Dec,
-  Abs,
-  Random,
-  Min,
-  Max,
-  Odd,
-  Include,
-  Exclude,
-  Succ,
-  Pred,
+#define VANDREL_FORM_ENUM(name) name,
+  VANDREL_COMPILER_FORMS(VANDREL_FORM_ENUM)
+#undef VANDREL_FORM_ENUM
 };
 
-struct BuiltinName {
-  const char* name;
-  B id;
-};
-
-constexpr BuiltinName kBuiltins[] = {
-    {"IntToStr", B::IntToStr}, {"Format", B::Format},
-    {"Length", B::Length},     {"SetLength", B::SetLength},
-    {"High", B::High},         {"Low", B::Low},
-    {"Copy", B::Copy},         {"Delete", B::Delete},
-    {"Insert", B::Insert},     {"Chr", B::Chr},
-    {"Ord", B::Ord},           {"Inc", B::Inc},
-    {"Dec", B::Dec},           {"Abs", B::Abs},
-    {"Random", B::Random},     {"Min", B::Min},
-    {"Max", B::Max},           {"Odd", B::Odd},
-    {"Include", B::Include},   {"Exclude", B::Exclude},
-    {"Succ", B::Succ},         {"Pred", B::Pred},
+constexpr const char* kFormNames[] = {
+#define VANDREL_FORM_NAME(name) #name,
+    VANDREL_COMPILER_FORMS(VANDREL_FORM_NAME)
+#undef VANDREL_FORM_NAME
 };
 
 constexpr std::uint8_t kArgInPlace = 0xFF;
@@ -66,9 +44,9 @@ Op argOp(const Type* t, ParamMode mode) {
 } // namespace
 
 void Compiler::registerBuiltins() {
-  for (const BuiltinName& b : kBuiltins) {
-    Symbol* s = declare(b.name, SymKind::Builtin, SourcePos{}, true);
-    s->builtin = static_cast<int>(b.id);
+  for (std::size_t k = 0; k < std::size(kFormNames); ++k) {
+    Symbol* s = declare(kFormNames[k], SymKind::Builtin, SourcePos{}, true);
+    s->builtin = static_cast<int>(k);
   }
   for (std::size_t k = 0; k < std::size(kBuiltinInfo); ++k) {
     if (!*kBuiltinInfo[k].name) continue; // chosen by one of the forms above
