@@ -508,4 +508,66 @@ int Compiler::jumpIfTrue(Expr e, SourcePos where) {
   return emit(Op::JT, r, 0, 0, -1);
 }
 
+// ---- constant folding -----------------------------------------------------------------------
+
+Expr Compiler::foldReal(Tok op, double a, double b, SourcePos where) {
+  switch (op) {
+  case Tok::Plus:
+    return constReal(a + b);
+  case Tok::Minus:
+    return constReal(a - b);
+  case Tok::Star:
+    return constReal(a * b);
+  default:
+    if (b == 0) failAt(where, "Division by zero");
+    return constReal(a / b);
+  }
+}
+
+Expr Compiler::foldInteger(Tok op, std::int64_t a, std::int64_t b, bool wide, SourcePos where) {
+  std::int64_t v = 0;
+  auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
+  switch (op) {
+  case Tok::Plus:
+    v = static_cast<std::int64_t>(ua + ub);
+    break;
+  case Tok::Minus:
+    v = static_cast<std::int64_t>(ua - ub);
+    break;
+  case Tok::Star:
+    v = static_cast<std::int64_t>(ua * ub);
+    break;
+  case Tok::KwDiv:
+  case Tok::KwMod:
+    if (b == 0) failAt(where, "Division by zero");
+    if (a == INT64_MIN && b == -1)
+      v = op == Tok::KwDiv ? a : 0;
+    else
+      v = op == Tok::KwDiv ? a / b : a % b;
+    break;
+  case Tok::KwAnd:
+    v = a & b;
+    break;
+  case Tok::KwOr:
+    v = a | b;
+    break;
+  case Tok::KwXor:
+    v = a ^ b;
+    break;
+  case Tok::KwShl:
+    v = wide ? static_cast<std::int64_t>(ua << (b & 63))
+             : static_cast<std::int32_t>(static_cast<std::uint32_t>(ua) << (b & 31));
+    break;
+  case Tok::KwShr:
+    v = wide ? static_cast<std::int64_t>(ua >> (b & 63))
+             : static_cast<std::int32_t>(static_cast<std::uint32_t>(ua) >> (b & 31));
+    break;
+  default:
+    failAt(where, "Operator not applicable to this operand type");
+  }
+  // + - * keep 64 bits, so large constants (2 shl 40) come out right
+  if (op == Tok::Plus || op == Tok::Minus || op == Tok::Star) return constInt(v);
+  return constInt(wide ? v : wrap32(v));
+}
+
 } // namespace vandrel::script

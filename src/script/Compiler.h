@@ -282,6 +282,8 @@ private:
   static CmpKind cmpKindOf(Tok op);
   Expr valueComparison(CmpDomain domain, Tok op, Expr l, Expr r);
   Expr arith(Tok op, Expr l, Expr r, SourcePos where);
+  Expr foldReal(Tok op, double a, double b, SourcePos where);
+  Expr foldInteger(Tok op, std::int64_t a, std::int64_t b, bool wide, SourcePos where);
   Expr unaryMinus(Expr e, SourcePos where);
   Expr notExpr(Expr e, SourcePos where);
   Expr shortCircuit(Tok op, Expr l, SourcePos where);

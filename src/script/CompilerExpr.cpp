@@ -107,19 +107,7 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
       failAt(where, "Operator not applicable to this operand type");
     l = coerce(std::move(l), T().real, where);
     r = coerce(std::move(r), T().real, where);
-    if (l.loc == Loc::Const && r.loc == Loc::Const) {
-      switch (op) {
-      case Tok::Plus:
-        return constReal(l.f + r.f);
-      case Tok::Minus:
-        return constReal(l.f - r.f);
-      case Tok::Star:
-        return constReal(l.f * r.f);
-      default:
-        if (r.f == 0) failAt(where, "Division by zero");
-        return constReal(l.f / r.f);
-      }
-    }
+    if (l.loc == Loc::Const && r.loc == Loc::Const) return foldReal(op, l.f, r.f, where);
     Op o = op == Tok::Plus    ? Op::AddF
            : op == Tok::Minus ? Op::SubF
            : op == Tok::Star  ? Op::MulF
@@ -130,54 +118,7 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
     failAt(where, "Operator not applicable to this operand type");
   bool wide = !lt->fits32() || !rt->fits32();
   const Type* resT = wide ? T().int64 : T().integer;
-  if (l.loc == Loc::Const && r.loc == Loc::Const) {
-    std::int64_t a = l.i, b = r.i, v = 0;
-    auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
-    switch (op) {
-    case Tok::Plus:
-      v = static_cast<std::int64_t>(ua + ub);
-      break;
-    case Tok::Minus:
-      v = static_cast<std::int64_t>(ua - ub);
-      break;
-    case Tok::Star:
-      v = static_cast<std::int64_t>(ua * ub);
-      break;
-    case Tok::KwDiv:
-    case Tok::KwMod:
-      if (b == 0) failAt(where, "Division by zero");
-      if (a == INT64_MIN && b == -1)
-        v = op == Tok::KwDiv ? a : 0;
-      else
-        v = op == Tok::KwDiv ? a / b : a % b;
-      break;
-    case Tok::KwAnd:
-      v = a & b;
-      break;
-    case Tok::KwOr:
-      v = a | b;
-      break;
-    case Tok::KwXor:
-      v = a ^ b;
-      break;
-    case Tok::KwShl:
-      v = wide ? static_cast<std::int64_t>(ua << (b & 63))
-               : static_cast<std::int32_t>(static_cast<std::uint32_t>(ua) << (b & 31));
-      break;
-    case Tok::KwShr:
-      v = wide ? static_cast<std::int64_t>(ua >> (b & 63))
-               : static_cast<std::int32_t>(static_cast<std::uint32_t>(ua) >> (b & 31));
-      break;
-    default:
-      failAt(where, "Operator not applicable to this operand type");
-    }
-    // Constant arithmetic keeps 64 bits, so large constants (2 shl 40) come out right.
-    if (op == Tok::Plus || op == Tok::Minus || op == Tok::Star) {
-      // exact result when it does not overflow 64 bits
-      return constInt(v);
-    }
-    return constInt(wide ? v : wrap32(v));
-  }
+  if (l.loc == Loc::Const && r.loc == Loc::Const) return foldInteger(op, l.i, r.i, wide, where);
   // immediate forms
   if (!wide && (op == Tok::Plus || op == Tok::Minus) && r.loc == Loc::Const && r.i > INT32_MIN &&
       r.i <= INT32_MAX) {
