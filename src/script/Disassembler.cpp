@@ -41,10 +41,9 @@ std::string operand(const Program& p, char kind, std::int64_t v) {
   case 'n': {
     if (v < 0 || static_cast<std::size_t>(v) >= p.numbers.size()) return "#" + std::to_string(v);
     const Slot& s = p.numbers[static_cast<std::size_t>(v)];
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "#%lld (%lld or %g)", static_cast<long long>(v),
-                  static_cast<long long>(s.i), s.d);
-    return buf;
+    char real[32];
+    std::snprintf(real, sizeof real, "%g", s.d);
+    return "#" + std::to_string(v) + " (" + std::to_string(s.i) + " or " + real + ")";
   }
   case 's':
     return quotedString(p, static_cast<std::int32_t>(v));
@@ -85,9 +84,11 @@ std::string disassemble(const Program& p) {
     for (std::size_t pc = 0; pc < fn.code.size(); ++pc) {
       const Ins& in = fn.code[pc];
       const OpInfo& info = opInfo(in.op);
-      char head[64];
-      std::snprintf(head, sizeof head, "%6zu  %-12s", pc, info.name);
-      std::string line = head;
+      std::string line = std::to_string(pc);
+      line.insert(0, line.size() < 6 ? 6 - line.size() : 0, ' ');
+      line += "  ";
+      line += info.name;
+      line.append(line.size() < 20 ? 20 - line.size() : 0, ' ');
       const std::int64_t values[4] = {in.a, in.b, in.c, in.d};
       bool first = true;
       for (int k = 0; k < 4; ++k) {
