@@ -28,27 +28,39 @@ std::string quotedString(const Program& p, std::int32_t index) {
   return out + (text.size() > 40 ? "'..." : "'");
 }
 
+std::string prefixed(const char* prefix, std::int64_t v) {
+  std::string out = prefix;
+  out += std::to_string(v);
+  return out;
+}
+
 std::string operand(const Program& p, char kind, std::int64_t v) {
   switch (kind) {
   case 'r':
-    return "r" + std::to_string(v);
+    return prefixed("r", v);
   case 'i':
     return std::to_string(static_cast<std::int16_t>(v));
   case 'j':
-    return "->" + std::to_string(v);
+    return prefixed("->", v);
   case 'g':
-    return "g" + std::to_string(v);
+    return prefixed("g", v);
   case 'n': {
-    if (v < 0 || static_cast<std::size_t>(v) >= p.numbers.size()) return "#" + std::to_string(v);
+    std::string out = prefixed("#", v);
+    if (v < 0 || static_cast<std::size_t>(v) >= p.numbers.size()) return out;
     const Slot& s = p.numbers[static_cast<std::size_t>(v)];
     char real[32];
     std::snprintf(real, sizeof real, "%g", s.d);
-    return "#" + std::to_string(v) + " (" + std::to_string(s.i) + " or " + real + ")";
+    out += " (";
+    out += std::to_string(s.i);
+    out += " or ";
+    out += real;
+    out += ")";
+    return out;
   }
   case 's':
     return quotedString(p, static_cast<std::int32_t>(v));
   case 't':
-    return "type" + std::to_string(v);
+    return prefixed("type", v);
   case 'f':
     if (v >= 0 && static_cast<std::size_t>(v) < p.functions.size())
       return p.functions[static_cast<std::size_t>(v)].name;

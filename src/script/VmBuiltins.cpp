@@ -62,7 +62,7 @@ void roundDigits(Decimal& v, int keep) {
     return;
   }
   if (keep < 0) {
-    v.digits = "0";
+    v.digits.assign(1, '0');
     return;
   }
   bool up = v.digits[static_cast<std::size_t>(keep)] >= '5';
@@ -81,7 +81,7 @@ void roundDigits(Decimal& v, int keep) {
       ++v.exponent;
     }
   }
-  if (v.digits.empty()) v.digits = "0";
+  if (v.digits.empty()) v.digits.assign(1, '0');
 }
 
 bool allZero(const std::string& digits) {
@@ -100,7 +100,7 @@ std::string fixedText(double d, int decimals) {
   const std::string& g = v.digits;
   for (int k = 0; k < before; ++k)
     intPart.push_back(k < static_cast<int>(g.size()) ? g[static_cast<std::size_t>(k)] : '0');
-  if (intPart.empty()) intPart = "0";
+  if (intPart.empty()) intPart.assign(1, '0');
   for (int k = before; k < before + decimals; ++k)
     fracPart.push_back(k >= 0 && k < static_cast<int>(g.size()) ? g[static_cast<std::size_t>(k)]
                                                                 : '0');
