@@ -50,9 +50,9 @@ std::string runInScene(const std::string& script, int& exitCode) {
   return out.str() + err.str();
 }
 
-std::vector<fs::path> corpus() {
+std::vector<fs::path> corpus(const char* folder = VANDREL_SCRIPT_CORPUS) {
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(VANDREL_SCRIPT_CORPUS))
+  for (const auto& e : fs::directory_iterator(folder))
     if (e.path().extension() == ".pas") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   return files;
@@ -101,11 +101,18 @@ TEST(Corpus, DumpPrintsEveryRoutineByName) {
   std::ostringstream bad;
   EXPECT_EQ(DumpScript("begin x := 1; end.", bad), 1);
   EXPECT_EQ(bad.str(), "Compiler: [Error] (1:7): Unknown identifier 'x'\nCompiling failed\n");
-  // every script of the corpus that compiles can be dumped, with no unnamed instruction
-  for (const fs::path& script : corpus()) {
+  // every script of both corpora can be dumped, with no unnamed instruction (only the corpus
+  // of user scripts has some that are meant not to compile)
+  std::vector<fs::path> scripts = corpus();
+  const std::size_t userScripts = scripts.size();
+  for (const fs::path& script : corpus(VANDREL_DIFFERENTIAL_CORPUS))
+    scripts.push_back(script);
+  for (std::size_t k = 0; k < scripts.size(); ++k) {
     std::ostringstream listing;
-    if (DumpScript(readText(script), listing) != 0) continue;
-    EXPECT_EQ(listing.str().find("  ? "), std::string::npos) << script;
+    int status = DumpScript(readText(scripts[k]), listing);
+    if (k < userScripts && status != 0) continue;
+    EXPECT_EQ(status, 0) << scripts[k];
+    EXPECT_EQ(listing.str().find("  ? "), std::string::npos) << scripts[k];
   }
 }
 
