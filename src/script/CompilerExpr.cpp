@@ -526,6 +526,7 @@ Expr Compiler::parseFactor() {
     std::string v = tok_.strValue;
     advance();
     if (v.size() == 1) return constInt(static_cast<unsigned char>(v[0]), T().character);
+    if (tok_.kind == Tok::LBrack) return selectors(constStr(std::move(v)), where); // 'abc'[2]
     return constStr(std::move(v));
   }
   case Tok::LParen: {

@@ -152,7 +152,10 @@ TEST(Differential, EngineAndFreePascalPrintTheSame) {
   fs::remove_all(work);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source.filename().string());
-    ASSERT_TRUE(c.built) << c.fpcErrors;
+    if (!c.built) {
+      ADD_FAILURE() << "Free Pascal did not compile it:\n" << c.fpcErrors;
+      continue;
+    }
     std::string engineWant = statedOutput(c.text, "engine");
     std::string fpcWant = statedOutput(c.text, "fpc");
     if (engineWant == "\x01" && fpcWant == "\x01") {
