@@ -18,7 +18,7 @@ std::size_t stringBytes(std::size_t capacity) {
 void Heap::charge(std::size_t bytes) {
   if (bytes > limit_ || used_ > limit_ - bytes) throw OutOfScriptMemory{};
   used_ += bytes;
-  work_ += kWorkPerAllocation;
+  addWork(kWorkPerAllocation);
   addWorkForBytes(bytes);
 }
 

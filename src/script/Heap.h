@@ -87,14 +87,14 @@ public:
   void setLimit(std::size_t bytes) { limit_ = bytes; }
   std::size_t used() const { return used_; }
 
-  // Work done besides instructions, in the machine's budget units: allocating, clearing and
-  // copying charge by size, so a loop of big allocations ends as soon as one of small ones.
-  std::int64_t work() const { return work_; }
-  void addWork(std::int64_t units) { work_ += units; }
+  // Work done besides instructions comes off the machine's budget (`meter`, in units of about
+  // one simple instruction): allocating, clearing and copying charge by size, so a loop of big
+  // allocations ends as soon as one of small ones.
+  void setMeter(std::int64_t* meter) { meter_ = meter ? meter : &unmetered_; }
+  void addWork(std::int64_t units) { *meter_ -= units; }
   void addWorkForBytes(std::size_t bytes) {
-    work_ += static_cast<std::int64_t>(bytes / kBytesPerWorkUnit);
+    *meter_ -= static_cast<std::int64_t>(bytes / kBytesPerWorkUnit);
   }
-  void resetWork() { work_ = 0; }
   // Measured against simple instructions: touching 4 bytes of memory costs about as much.
   static constexpr std::size_t kBytesPerWorkUnit = 4;
   static constexpr std::int64_t kWorkPerAllocation = 20;
@@ -134,7 +134,8 @@ private:
 
   Obj* head_ = nullptr;
   std::size_t used_ = 0;
-  std::int64_t work_ = 0;
+  std::int64_t unmetered_ = 0;
+  std::int64_t* meter_ = &unmetered_;
   std::size_t limit_ = std::size_t(256) << 20;
 };
 

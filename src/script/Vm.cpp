@@ -104,7 +104,6 @@ std::optional<RuntimeError> Vm::run() {
   handling_.clear();
   error_.reset();
   budget_ = limits_.workLimit;
-  heap_.resetWork();
   fn_ = &main;
   base_ = 0;
   pc_ = 0;
@@ -123,7 +122,7 @@ std::optional<RuntimeError> Vm::run() {
     const Ins* to_ = code + (target);                                                              \
     if (to_ <= ip) {                                                                               \
       budget -= (ip - to_);                                                                        \
-      if (budget < heap.work()) outOfWork();                                                       \
+      if (budget < 0) outOfWork();                                                                 \
     }                                                                                              \
     ip = to_;                                                                                      \
   } while (0)
@@ -138,7 +137,10 @@ bool Vm::execute() {
   const Slot* K = prog_.numbers.data();
   StrObj* const* S = prog_.strings.data();
   Heap& heap = heap_;
-  std::int64_t budget = budget_; // kept in a local: it changes on every backward jump
+  // Kept in a local, as it changes on every backward jump; the heap and the built-ins charge
+  // their work to it while the machine runs.
+  std::int64_t budget = budget_;
+  heap.setMeter(&budget);
   for (;;) {
     try {
       for (;;) {
@@ -767,7 +769,7 @@ bool Vm::execute() {
             // the arguments already written belong to no frame; the end of the run frees them
             fault("Stack overflow", true);
           }
-          if (--budget < heap.work()) outOfWork();
+          if (--budget < 0) outOfWork();
           calls_.push_back(CallInfo{fn, static_cast<std::uint32_t>(ip - code),
                                     static_cast<std::uint32_t>(R - stack_), I.a});
           R = stack_ + newBase;
@@ -811,6 +813,7 @@ bool Vm::execute() {
         case Op::Halt:
           fn_ = fn;
           budget_ = budget;
+          heap.setMeter(nullptr);
           return true;
         // ---- exceptions
         case Op::Try:
@@ -867,8 +870,7 @@ bool Vm::execute() {
       }
       auto pc = static_cast<std::uint32_t>(ip - code - 1);
       heap.addWork(kWorkPerRaise);
-      if (!f.fatal && budget < heap.work())
-        f = ScriptFault{"Script ran too long (work limit reached)", true};
+      if (!f.fatal && budget < 0) f = ScriptFault{"Script ran too long (work limit reached)", true};
       if (!f.fatal && !handlers_.empty()) {
         Handler h = handlers_.back();
         handlers_.pop_back();
@@ -896,6 +898,7 @@ bool Vm::execute() {
       error_ = RuntimeError{f.text, procedure, pc, fn->positionAt(pc)};
       fn_ = fn;
       budget_ = budget;
+      heap.setMeter(nullptr);
       return false;
     }
   }
