@@ -330,6 +330,9 @@ private:
                                        std::vector<Ins>& afterCall);
   void emitArgs(const std::vector<std::uint16_t>& regs, const std::vector<std::uint8_t>& kinds);
   Expr callBuiltin(BuiltinId id, const std::vector<Expr>& args, const Type* result);
+  // Passes the registers as the built-in's entry says and calls it; `extra` is its c operand.
+  Expr emitBuiltin(BuiltinId id, const std::vector<std::uint16_t>& regs, std::uint16_t extra,
+                   const Type* result);
   Expr parseFormat(SourcePos where);
   void registerBuiltins();
 

@@ -194,19 +194,29 @@ Expr Compiler::parseCall(Symbol* s, SourcePos where, bool asStatement) {
 
 Expr Compiler::callBuiltin(BuiltinId id, const std::vector<Expr>& args, const Type* result) {
   std::vector<std::uint16_t> regs;
-  std::vector<std::uint8_t> kinds;
   std::vector<Expr> held;
   for (const Expr& a : args) {
     Expr copy = a;
     regs.push_back(toReg(copy));
-    kinds.push_back(static_cast<std::uint8_t>(copy.type->managed() ? Op::ArgS : Op::Arg));
     held.push_back(std::move(copy));
   }
-  emitArgs(regs, kinds);
+  Expr e = emitBuiltin(id, regs, 0, result);
   for (const Expr& h : held)
     freeExpr(h);
+  return e;
+}
+
+Expr Compiler::emitBuiltin(BuiltinId id, const std::vector<std::uint16_t>& regs,
+                           std::uint16_t extra, const Type* result) {
+  // Objects are passed with a reference of their own, which the machine releases after the
+  // call: both sides read which arguments are objects from the same entry.
+  const BuiltinInfo& info = builtinInfo(id);
+  std::vector<std::uint8_t> kinds;
+  for (std::size_t k = 0; k < regs.size(); ++k)
+    kinds.push_back(static_cast<std::uint8_t>(info.objectArgs() & (1u << k) ? Op::ArgS : Op::Arg));
+  emitArgs(regs, kinds);
   std::uint16_t dst = result ? temp(result->managed()) : 0;
-  int pc = emit(Op::Builtin, dst, static_cast<std::uint16_t>(args.size()), 0,
+  int pc = emit(Op::Builtin, dst, static_cast<std::uint16_t>(regs.size()), extra,
                 static_cast<std::int32_t>(id));
   if (!result) return Expr{};
   return tempExpr(dst, result, pc);
@@ -414,12 +424,9 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     if (t->open) failAt(where, "Open arrays cannot be resized");
     std::uint16_t pair = refOf(p);
     std::uint16_t nr = toReg(n);
-    emitArgs({pair, static_cast<std::uint16_t>(pair + 1), nr},
-             {static_cast<std::uint8_t>(Op::Arg), static_cast<std::uint8_t>(Op::ArgS),
-              static_cast<std::uint8_t>(Op::Arg)});
-    emit(Op::Builtin, 0, 3, t->isString() ? 0 : static_cast<std::uint16_t>(blockType(t)),
-         static_cast<std::int32_t>(t->isString() ? BuiltinId::SetLengthS : BuiltinId::SetLengthA));
-    return Expr{};
+    return emitBuiltin(t->isString() ? BuiltinId::SetLengthS : BuiltinId::SetLengthA,
+                       {pair, static_cast<std::uint16_t>(pair + 1), nr},
+                       t->isString() ? 0 : static_cast<std::uint16_t>(blockType(t)), nullptr);
   }
   case B::Copy: {
     auto a = args(2, 3);
@@ -453,21 +460,10 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     }
     expect(Tok::RParen);
     std::uint16_t pair = refOf(p);
-    std::vector<std::uint16_t> regs{pair, static_cast<std::uint16_t>(pair + 1), toReg(i)};
-    std::vector<std::uint8_t> kinds{static_cast<std::uint8_t>(Op::Arg),
-                                    static_cast<std::uint8_t>(Op::ArgS),
-                                    static_cast<std::uint8_t>(Op::Arg)};
-    if (id == B::Delete) {
-      regs.push_back(toReg(n));
-      kinds.push_back(static_cast<std::uint8_t>(Op::Arg));
-    } else {
-      regs.push_back(toReg(sub));
-      kinds.push_back(static_cast<std::uint8_t>(Op::ArgS));
-    }
-    emitArgs(regs, kinds);
-    emit(Op::Builtin, 0, 4, 0,
-         static_cast<std::int32_t>(id == B::Delete ? BuiltinId::Delete : BuiltinId::Insert));
-    return Expr{};
+    std::uint16_t pieceOrCount = id == B::Delete ? toReg(n) : toReg(sub);
+    return emitBuiltin(id == B::Delete ? BuiltinId::Delete : BuiltinId::Insert,
+                       {pair, static_cast<std::uint16_t>(pair + 1), toReg(i), pieceOrCount}, 0,
+                       nullptr);
   }
   case B::Chr: {
     auto a = args(1, 1);
