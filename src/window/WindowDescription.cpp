@@ -524,23 +524,23 @@ const Control OtherTable[] = {
      .action = WindowAction::SaveDebugLog},
 };
 
-// Protector: the white list and its switch on the left, the reactions and refills on the right.
+// Protector: the white list with the scan's reactions and switch on the left, the slot refills
+// on the right.
 constexpr int NamesX = 10;
 constexpr int NamesWidth = 323;
-constexpr int ReactX = 343;
+constexpr int RefillX = 343;
 
 constexpr Rect ReactionRow(int index) {
-  return {ReactX, 28 + index * 24, 250, 22};
+  return {NamesX, 280 + index * 24, 250, 22};
 }
-constexpr int RefillTop = 134;
 constexpr Rect RefillBox(int row) {
-  return {ReactX, RefillTop + row * 26, 150, 22};
+  return {RefillX, 10 + row * 26, 150, 22};
 }
 constexpr Rect RefillLabel(int row) {
-  return {ReactX + 156, RefillTop + row * 26, 26, 22};
+  return {RefillX + 156, 10 + row * 26, 26, 22};
 }
 constexpr Rect RefillEdit(int row) {
-  return {ReactX + 186, RefillTop + row * 26, 80, 22};
+  return {RefillX + 186, 10 + row * 26, 80, 22};
 }
 
 const Control ProtectorTable[] = {
@@ -551,28 +551,22 @@ const Control ProtectorTable[] = {
     {.name = "whitelist",
      .kind = Kind::List,
      .text = "",
-     .place = {NamesX, 26, NamesWidth, 320},
+     .place = {NamesX, 26, NamesWidth, 196},
      .lines = &Bot::whitelist},
     {.name = "Button1",
      .kind = Kind::Button,
      .text = "+",
-     .place = {NamesX, 350, 158, 24},
+     .place = {NamesX, 226, 158, 24},
      .onClick = [](Features& f) { f.protector.Button1Click(); }},
     {.name = "Button22",
      .kind = Kind::Button,
      .text = "-",
-     .place = {NamesX + NamesWidth - 158, 350, 158, 24},
+     .place = {NamesX + NamesWidth - 158, 226, 158, 24},
      .onClick = [](Features& f) { f.protector.Button22Click(); }},
-    {.name = "CheckBox16",
-     .kind = Kind::CheckBox,
-     .text = "Enabled",
-     .place = {NamesX, 380, NamesWidth, 22},
-     .check = &Controls::CheckBox16},
-
     {.name = "Label13",
      .kind = Kind::Label,
      .text = "If player on screen:",
-     .place = {ReactX, 6, 323, 18}},
+     .place = {NamesX, 258, NamesWidth, 18}},
     {.name = "CheckBox12",
      .kind = Kind::CheckBox,
      .text = "Alarm",
@@ -591,8 +585,14 @@ const Control ProtectorTable[] = {
     {.name = "Edit2",
      .kind = Kind::Edit,
      .text = "",
-     .place = {ReactX + 20, 28 + 3 * 24, 230, 22},
+     .place = {NamesX + 20, 354, 230, 22},
      .value = &Controls::Edit2},
+    {.name = "CheckBox16",
+     .kind = Kind::CheckBox,
+     .text = "Enabled",
+     .place = {NamesX, 382, 250, 22},
+     .check = &Controls::CheckBox16},
+
     {.name = "CheckBox15",
      .kind = Kind::CheckBox,
      .text = "Refill arrow slot:",

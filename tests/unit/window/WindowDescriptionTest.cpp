@@ -324,15 +324,20 @@ TEST(WindowDescription, PageControlsMatchTheirDesign) {
   EXPECT_NE(FindControl("CheckBox10")->onClick, nullptr);
 }
 
-// The protector's switch sits with the white list it scans, in the left half.
-TEST(WindowDescription, ProtectorSwitchSitsWithTheWhiteList) {
+// The scan's reactions and switch stand with the white list in the left half, the slot
+// refills in the right.
+TEST(WindowDescription, ProtectorScanSitsLeftAndRefillsRight) {
   const int half = Frame().pageArea.width / 2;
-  for (const char* name : {"Label8", "whitelist", "Button1", "Button22", "CheckBox16"}) {
+  for (const char* name : {"Label8", "whitelist", "Button1", "Button22", "Label13", "CheckBox12",
+                           "CheckBox13", "CheckBox14", "Edit2", "CheckBox16"}) {
     ASSERT_NE(FindControl(name), nullptr) << name;
     EXPECT_LE(FindControl(name)->place.right(), half) << name;
   }
-  for (const char* name : {"Label13", "CheckBox12", "CheckBox13", "CheckBox14", "Edit2"})
+  for (const char* name : {"CheckBox15", "Label14", "Edit3", "CheckBox17", "Label15", "Edit4",
+                           "CheckBox19", "Label19", "Edit5"}) {
+    ASSERT_NE(FindControl(name), nullptr) << name;
     EXPECT_GE(FindControl(name)->place.x, half) << name;
+  }
 }
 
 // The Info page keeps a band free across its width between the status and the slot row.
