@@ -167,26 +167,27 @@ void MainWindow::act(const window::Control& control) {
 }
 
 void MainWindow::startTimers() {
-  TaskTimers& t = bot_.timers;
-  Features& f = features_;
-  const std::pair<const char*, std::pair<TaskTimer*, std::function<void()>>> table[] = {
-      {"informator", {&t.informator, [&f] { f.informer.informatorTimer(); }}},
-      {"walker", {&t.walker, [&f] { f.walker.walkerTimer(); }}},
-      {"Atacker", {&t.Atacker, [&f] { f.attacker.AtackerTimer(); }}},
-      {"TLooter", {&t.TLooter, [&f] { f.looter.TLooterTimer(); }}},
-      {"follower", {&t.follower, [&f] { f.tracker.followerTimer(); }}},
-      {"Scripter", {&t.Scripter, [this] { scripterPage_->ScripterTimer(); }}},
-      {"Timer3", {&t.Timer3, [&f] { f.hotkeys.Timer3Timer(); }}},
-      {"whitel", {&t.whitel, [this] { whitelTimer(); }}},
-      {"restacker", {&t.restacker, [&f] { f.restacker.restackerTimer(); }}},
-      {"GMalarm", {&t.GMalarm, [&f] { f.alarms.GMalarmTimer(); }}},
-      {"Timer1", {&t.Timer1, [&f] { f.alarms.Timer1Timer(); }}},
-      {"Timer2", {&t.Timer2, [&f] { f.alarms.Timer2Timer(); }}},
-      {"newsletter", {&t.newsletter, [this] { newsletterTimer(); }}},
-  };
-  for (const auto& [name, entry] : table) {
-    const QString key = QString::fromLatin1(name);
-    timers_[key] = new TaskTimerDriver(*entry.first, key, entry.second, *errors_, this);
+  for (const window::Timer& entry : window::Timers()) {
+    std::function<void()> tick;
+    if (entry.onTick)
+      tick = [this, &entry] { entry.onTick(features_); };
+    else
+      tick = [this, &entry] { windowTick(entry.windowTick); };
+    const QString key = QString::fromLatin1(entry.name);
+    timers_[key] = new TaskTimerDriver(bot_.timers.*entry.state, key, tick, *errors_, this);
+  }
+}
+
+void MainWindow::windowTick(window::WindowTick tick) {
+  switch (tick) {
+  case window::WindowTick::None:
+    return;
+  case window::WindowTick::Script:
+    return scripterPage_->ScripterTimer();
+  case window::WindowTick::ScanAndRename:
+    return whitelTimer();
+  case window::WindowTick::News:
+    return newsletterTimer();
   }
 }
 

@@ -72,6 +72,7 @@ private:
   void buildPages();
   void showPage(const char* name);
   void act(const window::Control& control);
+  void windowTick(window::WindowTick tick);
   void startTimers();
   void showNews(const QByteArray& body);
 

@@ -643,6 +643,23 @@ const Page PageTable[] = {
     {"TabSheet5", "Protector", ProtectorTable}, {"TabSheet6", "", NewsTable},
 };
 
+const Timer TimerTable[] = {
+    {"informator", &TaskTimers::informator, [](Features& f) { f.informer.informatorTimer(); }},
+    {"walker", &TaskTimers::walker, [](Features& f) { f.walker.walkerTimer(); }},
+    {"Atacker", &TaskTimers::Atacker, [](Features& f) { f.attacker.AtackerTimer(); }},
+    {"TLooter", &TaskTimers::TLooter, [](Features& f) { f.looter.TLooterTimer(); }},
+    {"follower", &TaskTimers::follower, [](Features& f) { f.tracker.followerTimer(); }},
+    // While a box of the runner waits, its ticks still change gold and sound the alarm.
+    {"Scripter", &TaskTimers::Scripter, nullptr, WindowTick::Script, true},
+    {"Timer3", &TaskTimers::Timer3, [](Features& f) { f.hotkeys.Timer3Timer(); }},
+    {"whitel", &TaskTimers::whitel, nullptr, WindowTick::ScanAndRename},
+    {"restacker", &TaskTimers::restacker, [](Features& f) { f.restacker.restackerTimer(); }},
+    {"GMalarm", &TaskTimers::GMalarm, [](Features& f) { f.alarms.GMalarmTimer(); }},
+    {"Timer1", &TaskTimers::Timer1, [](Features& f) { f.alarms.Timer1Timer(); }},
+    {"Timer2", &TaskTimers::Timer2, [](Features& f) { f.alarms.Timer2Timer(); }},
+    {"newsletter", &TaskTimers::newsletter, nullptr, WindowTick::News},
+};
+
 const Control* FindIn(std::span<const Control> controls, std::string_view name) {
   for (const Control& control : controls)
     if (name == control.name) return &control;
@@ -665,6 +682,10 @@ std::span<const Page> Pages() {
 
 const Page& StartPage() {
   return *FindPage("TabSheet6");
+}
+
+std::span<const Timer> Timers() {
+  return TimerTable;
 }
 
 const Page* FindPage(std::string_view name) {

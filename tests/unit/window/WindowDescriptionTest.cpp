@@ -87,6 +87,24 @@ TEST(WindowDescription, EveryListOfTheBotIsShownOnceUnderItsName) {
   EXPECT_EQ(memo1->flags & FixedPitch, FixedPitch);
 }
 
+// Every task timer once, under its own name, with one handler.
+TEST(WindowDescription, EveryTaskTimerIsDescribedOnceWithOneHandler) {
+  const auto declared = Declared(TimerHeader, R"(TaskTimer (\w+)\{\d+\})");
+  ASSERT_EQ(declared.size(), 13u);
+  const TaskTimers timers;
+  std::map<std::ptrdiff_t, std::string> bound;
+  for (const Timer& timer : Timers()) {
+    const auto offset = reinterpret_cast<const char*>(&(timers.*timer.state)) -
+                        reinterpret_cast<const char*>(&timers);
+    EXPECT_TRUE(bound.emplace(offset, timer.name).second) << timer.name;
+    EXPECT_NE(timer.onTick != nullptr, timer.windowTick != WindowTick::None) << timer.name;
+  }
+  std::vector<std::string> inOrder;
+  for (const auto& entry : bound)
+    inOrder.push_back(entry.second);
+  EXPECT_EQ(inOrder, declared);
+}
+
 TEST(WindowDescription, FormNamesAreUniqueAndFound) {
   std::set<std::string> names;
   for (const Control* control : AllControls()) {
