@@ -114,7 +114,8 @@ const Control FrameTable[] = {
 
 // Page coordinates. Pages are 676 x 428; controls keep 10 pixels from the left and right.
 
-// Info: the status on the left, the alarms and guards on the right, the slots at the bottom.
+// Info: the status on the left, the alarms and guards on the right, the slots at the bottom
+// under their label.
 // The band between the light hack and the slot row is kept free for a later panel.
 const char* const SlotItems[] = {"Slot 0", "Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5"};
 
@@ -171,23 +172,23 @@ const Control InfoTable[] = {
      .text = "Anti Afk",
      .place = GuardRow(6),
      .check = &Controls::CheckBox11},
-    {.name = "Label6", .kind = Kind::Label, .text = "Load/Save", .place = {10, 394, 70, 24}},
+    {.name = "Label6", .kind = Kind::Label, .text = "Load/Save", .place = {10, 370, 100, 18}},
     {.name = "ComboBox1",
      .kind = Kind::ComboBox,
      .text = "Select",
-     .place = {84, 394, 120, 24},
+     .place = {10, 392, 120, 24},
      .flags = EditableText,
      .number = &Controls::ComboBox1,
      .items = SlotItems},
     {.name = "Button15",
      .kind = Kind::Button,
      .text = "Load",
-     .place = {210, 393, 70, 26},
+     .place = {136, 391, 70, 26},
      .onClick = [](Features& f) { f.profiles.Button15Click(); }},
     {.name = "Button16",
      .kind = Kind::Button,
      .text = "Save",
-     .place = {286, 393, 70, 26},
+     .place = {212, 391, 70, 26},
      .onClick = [](Features& f) { f.profiles.Button16Click(); }},
 };
 
@@ -430,11 +431,12 @@ const Control ScripterTable[] = {
 // Other: the hotkeys above, the debug log below.
 const char* const UseItems[] = {"Use on yourself", "Use on target"};
 
-constexpr Rect HotkeyLabel(int row) {
-  return {20, 26 + row * 28, 80, 22};
+// Each hotkey field stands under its label, two fields to a row.
+constexpr Rect HotkeyLabel(int field) {
+  return {20 + field % 2 * 146, 24 + field / 2 * 48, 140, 18};
 }
-constexpr Rect HotkeyField(int row) {
-  return {104, 26 + row * 28, 150, 22};
+constexpr Rect HotkeyField(int field) {
+  return {20 + field % 2 * 146, 44 + field / 2 * 48, 140, 24};
 }
 
 const Control OtherTable[] = {
@@ -472,7 +474,7 @@ const Control OtherTable[] = {
     {.name = "ComboBox2",
      .kind = Kind::ComboBox,
      .text = "",
-     .place = {104, 82, 150, 24},
+     .place = HotkeyField(2),
      .group = "GroupBox3",
      .number = &Controls::ComboBox2,
      .items = UseItems},
@@ -490,19 +492,19 @@ const Control OtherTable[] = {
     {.name = "Button25",
      .kind = Kind::Button,
      .text = "+",
-     .place = {20, 142, 114, 24},
+     .place = {20, 124, 140, 24},
      .group = "GroupBox3",
      .onClick = [](Features& f) { f.hotkeys.Button25Click(); }},
     {.name = "Button26",
      .kind = Kind::Button,
      .text = "-",
-     .place = {140, 142, 114, 24},
+     .place = {166, 124, 140, 24},
      .group = "GroupBox3",
      .onClick = [](Features& f) { f.hotkeys.Button26Click(); }},
     {.name = "hoty",
      .kind = Kind::List,
      .text = "",
-     .place = {270, 24, 386, 176},
+     .place = {320, 24, 336, 176},
      .group = "GroupBox3",
      .lines = &Bot::hoty},
 
