@@ -132,8 +132,17 @@ QWidget* MakeButton(PageContext& context, const Control& control, QWidget* paren
   return button;
 }
 
+// A click anywhere in the box's place ticks it, as on Windows, not only one on its caption.
+class PlacedCheckBox : public QCheckBox {
+public:
+  using QCheckBox::QCheckBox;
+
+protected:
+  bool hitButton(const QPoint& at) const override { return rect().contains(at); }
+};
+
 QWidget* MakeCheckBox(PageContext& context, const Control& control, QWidget* parent) {
-  auto* box = new QCheckBox(QString::fromLatin1(control.text), parent);
+  auto* box = new PlacedCheckBox(QString::fromLatin1(control.text), parent);
   if (control.onClick)
     QObject::connect(box, &QCheckBox::clicked, box, [&context, &control] {
       Run(context, [&] { control.onClick(FeaturesFor(context, control)); });
