@@ -1,7 +1,6 @@
 #include "ui/MainWindow.h"
 
 #include "ui/AppSettings.h"
-#include "ui/Bindings.h"
 #include "ui/ClientChooser.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/NewsFetcher.h"
@@ -14,15 +13,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
 
