@@ -251,8 +251,13 @@ void Bind(PageContext& context, const Control& control, QWidget* widget) {
         });
     } else {
       auto* box = static_cast<QComboBox*>(widget);
-      BindComboIndex(box, number); // -1: no item chosen, the design text shows
-      if (number < 0 && *control.text) box->setEditText(QString::fromLatin1(control.text));
+      if (control.flags & window::EditableText) {
+        box->setCurrentIndex(-1); // no item chosen: the design text shows
+        box->setEditText(QString::fromLatin1(control.text));
+        BindEditableComboIndex(box, number);
+      } else {
+        BindComboIndex(box, number);
+      }
     }
   }
   if (control.lines) {
