@@ -7,6 +7,7 @@
 #include "script/Messages.h"
 #include "script/Types.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -83,10 +84,10 @@ struct NoCaseHash {
   std::size_t operator()(std::string_view s) const {
     // Folding with | 0x20 makes letters case-blind; the odd collision it adds elsewhere is
     // sorted out by the comparison.
-    std::size_t h = 1469598103934665603ull;
+    std::uint64_t h = 1469598103934665603ull;
     for (char c : s)
       h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
-    return h;
+    return static_cast<std::size_t>(h); // 32-bit builds keep the low half
   }
 };
 struct NoCaseEq {
