@@ -14,6 +14,7 @@ struct Gutter {
   HFONT font;
   int firstLine = -1;
   int lineCount = -1;
+  bool checking = false; // the questions below pass through the edit's procedure too
 };
 
 LRESULT CALLBACK GutterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -56,10 +57,12 @@ LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lP
   auto* gutter = reinterpret_cast<Gutter*>(GetWindowLongPtrA(gutterWindow, GWLP_USERDATA));
   if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(edit, EditProcedure, 0);
-  } else if (gutter) {
+  } else if (gutter && !gutter->checking) {
     // Any message may scroll or change the lines; repaint only when they did.
+    gutter->checking = true;
     const int first = static_cast<int>(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
     const int lines = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    gutter->checking = false;
     if (first != gutter->firstLine || lines != gutter->lineCount) {
       gutter->firstLine = first;
       gutter->lineCount = lines;
