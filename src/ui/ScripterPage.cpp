@@ -9,15 +9,9 @@
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
-#include <QCheckBox>
 #include <QDesktopServices>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMetaMethod>
-#include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -70,6 +64,7 @@ QsciScintilla* MakeEditor(QWidget* parent) {
 
 struct ScripterPage::Impl : ScriptCaret {
   Bot& bot;
+  PageContext context{bot, nullptr, nullptr, {}, {}};
   ScriptRunner runner{bot, *this};
   QsciScintilla* memo1 = nullptr;
   QsciLexerPascal* highlighter = nullptr;
@@ -105,47 +100,36 @@ struct ScripterPage::Impl : ScriptCaret {
   }
 };
 
-ScripterPage::ScripterPage(Bot& bot, QWidget* parent) : QWidget(parent), impl_(new Impl(bot)) {
-  Controls& c = bot.controls;
+const window::Page& ScripterPage::Description() {
+  return *window::FindPage("TabSheet3");
+}
 
-  auto* CheckBox5 = MakeCheckBox(this, "CheckBox5", QStringLiteral("Enabled"), c.CheckBox5);
-  auto* Label20 = MakeLabel(this, "Label20", QStringLiteral("Execution delay (ms)"));
-  auto* Edit6 = MakeEdit(this, "Edit6", c.Edit6);
-  Edit6->setMaximumWidth(90);
-  auto* CheckBox21 =
-      MakeCheckBox(this, "CheckBox21", QStringLiteral("Randomize Execution"), c.CheckBox21);
-  auto* Button23 = new QPushButton(QStringLiteral("Script Library"), this);
-  Button23->setObjectName(QStringLiteral("Button23"));
-  Button23->setAutoDefault(false);
-  connect(Button23, &QPushButton::clicked, this, [this] {
+ScripterPage::ScripterPage(Bot& bot, QWidget* parent) : QWidget(parent), impl_(new Impl(bot)) {
+  const window::Page& page = Description();
+  setObjectName(QString::fromLatin1(page.name));
+  const window::Rect& area = window::Frame().pageArea;
+  resize(area.width, area.height);
+
+  PageContext& context = impl_->context;
+  context.make = [this](const window::Control& control, QWidget* on) -> QWidget* {
+    if (control.botText != &Bot::memo1) return nullptr;
+    impl_->memo1 = MakeEditor(on);
+    return impl_->memo1;
+  };
+  context.act = [this](const window::Control& control) {
+    if (control.action != window::WindowAction::OpenScriptLibrary) return;
     if (isSignalConnected(QMetaMethod::fromSignal(&ScripterPage::Button23Clicked)))
       emit Button23Clicked();
     else
       QDesktopServices::openUrl(QUrl(ScriptLibraryAddress()));
-  });
+  };
+  BuildControls(context, page.controls, this);
 
-  impl_->memo1 = MakeEditor(this);
   impl_->highlighter = new QsciLexerPascal(impl_->memo1);
   impl_->applyHighlighter();
   impl_->showBotText();
   connect(impl_->memo1, &QsciScintilla::textChanged, this, [this] { impl_->takeEditorText(); });
   bot.memo1.changed = [this](const std::string&) { impl_->showBotText(); };
-
-  auto* delay = new QVBoxLayout;
-  delay->addWidget(Label20);
-  delay->addWidget(Edit6);
-  auto* top = new QHBoxLayout;
-  top->addWidget(CheckBox5);
-  top->addSpacing(12);
-  top->addLayout(delay);
-  top->addSpacing(12);
-  top->addWidget(CheckBox21);
-  top->addStretch(1);
-  top->addWidget(Button23);
-  auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->addLayout(top);
-  page->addWidget(impl_->memo1, 1);
 }
 
 ScripterPage::~ScripterPage() {

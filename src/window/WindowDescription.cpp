@@ -114,7 +114,8 @@ const Control FrameTable[] = {
 
 // Page coordinates. Pages are 676 x 428; controls keep 10 pixels from the left and right.
 
-// Info: the status on the left, the alarms and guards on the right, the slots at the bottom.
+// Info: the status on the left, the alarms and guards on the right, the slots at the bottom
+// under their label.
 // The band between the light hack and the slot row is kept free for a later panel.
 const char* const SlotItems[] = {"Slot 0", "Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5"};
 
@@ -171,23 +172,23 @@ const Control InfoTable[] = {
      .text = "Anti Afk",
      .place = GuardRow(6),
      .check = &Controls::CheckBox11},
-    {.name = "Label6", .kind = Kind::Label, .text = "Load/Save", .place = {10, 394, 70, 24}},
+    {.name = "Label6", .kind = Kind::Label, .text = "Load/Save", .place = {10, 370, 100, 18}},
     {.name = "ComboBox1",
      .kind = Kind::ComboBox,
      .text = "Select",
-     .place = {84, 394, 120, 24},
+     .place = {10, 392, 120, 24},
      .flags = EditableText,
      .number = &Controls::ComboBox1,
      .items = SlotItems},
     {.name = "Button15",
      .kind = Kind::Button,
      .text = "Load",
-     .place = {210, 393, 70, 26},
+     .place = {136, 391, 70, 26},
      .onClick = [](Features& f) { f.profiles.Button15Click(); }},
     {.name = "Button16",
      .kind = Kind::Button,
      .text = "Save",
-     .place = {286, 393, 70, 26},
+     .place = {212, 391, 70, 26},
      .onClick = [](Features& f) { f.profiles.Button16Click(); }},
 };
 
@@ -430,11 +431,12 @@ const Control ScripterTable[] = {
 // Other: the hotkeys above, the debug log below.
 const char* const UseItems[] = {"Use on yourself", "Use on target"};
 
-constexpr Rect HotkeyLabel(int row) {
-  return {20, 26 + row * 28, 80, 22};
+// Each hotkey field stands under its label, two fields to a row.
+constexpr Rect HotkeyLabel(int field) {
+  return {20 + field % 2 * 146, 24 + field / 2 * 48, 140, 18};
 }
-constexpr Rect HotkeyField(int row) {
-  return {104, 26 + row * 28, 150, 22};
+constexpr Rect HotkeyField(int field) {
+  return {20 + field % 2 * 146, 44 + field / 2 * 48, 140, 24};
 }
 
 const Control OtherTable[] = {
@@ -472,7 +474,7 @@ const Control OtherTable[] = {
     {.name = "ComboBox2",
      .kind = Kind::ComboBox,
      .text = "",
-     .place = {104, 82, 150, 24},
+     .place = HotkeyField(2),
      .group = "GroupBox3",
      .number = &Controls::ComboBox2,
      .items = UseItems},
@@ -490,19 +492,19 @@ const Control OtherTable[] = {
     {.name = "Button25",
      .kind = Kind::Button,
      .text = "+",
-     .place = {20, 142, 114, 24},
+     .place = {20, 124, 140, 24},
      .group = "GroupBox3",
      .onClick = [](Features& f) { f.hotkeys.Button25Click(); }},
     {.name = "Button26",
      .kind = Kind::Button,
      .text = "-",
-     .place = {140, 142, 114, 24},
+     .place = {166, 124, 140, 24},
      .group = "GroupBox3",
      .onClick = [](Features& f) { f.hotkeys.Button26Click(); }},
     {.name = "hoty",
      .kind = Kind::List,
      .text = "",
-     .place = {270, 24, 386, 176},
+     .place = {320, 24, 336, 176},
      .group = "GroupBox3",
      .lines = &Bot::hoty},
 
@@ -524,23 +526,23 @@ const Control OtherTable[] = {
      .action = WindowAction::SaveDebugLog},
 };
 
-// Protector: the white list and its switch on the left, the reactions and refills on the right.
+// Protector: the white list with the scan's reactions and switch on the left, the slot refills
+// on the right.
 constexpr int NamesX = 10;
 constexpr int NamesWidth = 323;
-constexpr int ReactX = 343;
+constexpr int RefillX = 343;
 
 constexpr Rect ReactionRow(int index) {
-  return {ReactX, 28 + index * 24, 250, 22};
+  return {NamesX, 280 + index * 24, 250, 22};
 }
-constexpr int RefillTop = 134;
 constexpr Rect RefillBox(int row) {
-  return {ReactX, RefillTop + row * 26, 150, 22};
+  return {RefillX, 10 + row * 26, 150, 22};
 }
 constexpr Rect RefillLabel(int row) {
-  return {ReactX + 156, RefillTop + row * 26, 26, 22};
+  return {RefillX + 156, 10 + row * 26, 26, 22};
 }
 constexpr Rect RefillEdit(int row) {
-  return {ReactX + 186, RefillTop + row * 26, 80, 22};
+  return {RefillX + 186, 10 + row * 26, 80, 22};
 }
 
 const Control ProtectorTable[] = {
@@ -551,28 +553,22 @@ const Control ProtectorTable[] = {
     {.name = "whitelist",
      .kind = Kind::List,
      .text = "",
-     .place = {NamesX, 26, NamesWidth, 320},
+     .place = {NamesX, 26, NamesWidth, 196},
      .lines = &Bot::whitelist},
     {.name = "Button1",
      .kind = Kind::Button,
      .text = "+",
-     .place = {NamesX, 350, 158, 24},
+     .place = {NamesX, 226, 158, 24},
      .onClick = [](Features& f) { f.protector.Button1Click(); }},
     {.name = "Button22",
      .kind = Kind::Button,
      .text = "-",
-     .place = {NamesX + NamesWidth - 158, 350, 158, 24},
+     .place = {NamesX + NamesWidth - 158, 226, 158, 24},
      .onClick = [](Features& f) { f.protector.Button22Click(); }},
-    {.name = "CheckBox16",
-     .kind = Kind::CheckBox,
-     .text = "Enabled",
-     .place = {NamesX, 380, NamesWidth, 22},
-     .check = &Controls::CheckBox16},
-
     {.name = "Label13",
      .kind = Kind::Label,
      .text = "If player on screen:",
-     .place = {ReactX, 6, 323, 18}},
+     .place = {NamesX, 258, NamesWidth, 18}},
     {.name = "CheckBox12",
      .kind = Kind::CheckBox,
      .text = "Alarm",
@@ -591,8 +587,14 @@ const Control ProtectorTable[] = {
     {.name = "Edit2",
      .kind = Kind::Edit,
      .text = "",
-     .place = {ReactX + 20, 28 + 3 * 24, 230, 22},
+     .place = {NamesX + 20, 354, 230, 22},
      .value = &Controls::Edit2},
+    {.name = "CheckBox16",
+     .kind = Kind::CheckBox,
+     .text = "Enabled",
+     .place = {NamesX, 382, 250, 22},
+     .check = &Controls::CheckBox16},
+
     {.name = "CheckBox15",
      .kind = Kind::CheckBox,
      .text = "Refill arrow slot:",
@@ -643,6 +645,23 @@ const Page PageTable[] = {
     {"TabSheet5", "Protector", ProtectorTable}, {"TabSheet6", "", NewsTable},
 };
 
+const Timer TimerTable[] = {
+    {"informator", &TaskTimers::informator, [](Features& f) { f.informer.informatorTimer(); }},
+    {"walker", &TaskTimers::walker, [](Features& f) { f.walker.walkerTimer(); }},
+    {"Atacker", &TaskTimers::Atacker, [](Features& f) { f.attacker.AtackerTimer(); }},
+    {"TLooter", &TaskTimers::TLooter, [](Features& f) { f.looter.TLooterTimer(); }},
+    {"follower", &TaskTimers::follower, [](Features& f) { f.tracker.followerTimer(); }},
+    // While a box of the runner waits, its ticks still change gold and sound the alarm.
+    {"Scripter", &TaskTimers::Scripter, nullptr, WindowTick::Script, true},
+    {"Timer3", &TaskTimers::Timer3, [](Features& f) { f.hotkeys.Timer3Timer(); }},
+    {"whitel", &TaskTimers::whitel, nullptr, WindowTick::ScanAndRename},
+    {"restacker", &TaskTimers::restacker, [](Features& f) { f.restacker.restackerTimer(); }},
+    {"GMalarm", &TaskTimers::GMalarm, [](Features& f) { f.alarms.GMalarmTimer(); }},
+    {"Timer1", &TaskTimers::Timer1, [](Features& f) { f.alarms.Timer1Timer(); }},
+    {"Timer2", &TaskTimers::Timer2, [](Features& f) { f.alarms.Timer2Timer(); }},
+    {"newsletter", &TaskTimers::newsletter, nullptr, WindowTick::News},
+};
+
 const Control* FindIn(std::span<const Control> controls, std::string_view name) {
   for (const Control& control : controls)
     if (name == control.name) return &control;
@@ -665,6 +684,10 @@ std::span<const Page> Pages() {
 
 const Page& StartPage() {
   return *FindPage("TabSheet6");
+}
+
+std::span<const Timer> Timers() {
+  return TimerTable;
 }
 
 const Page* FindPage(std::string_view name) {

@@ -9,6 +9,7 @@
 // inside a group box is placed in page coordinates too and lies inside the group's rectangle.
 #include "core/Controls.h"
 #include "core/LineList.h"
+#include "core/TaskTimer.h"
 
 #include <cstdint>
 #include <span>
@@ -149,6 +150,25 @@ struct Page {
   std::span<const Control> controls;
 };
 
+// A tick the window runs itself, not a feature handler.
+enum class WindowTick {
+  None,
+  Script,        // the script runner's tick
+  ScanAndRename, // the protector scan, then the caption randomiser
+  News,          // fetch and show the news once
+};
+
+// One of the window's thirteen task timers; its state (interval, switch) is the Bot's.
+struct Timer {
+  const char* name;
+  TaskTimer TaskTimers::*state;
+  FeatureHandler onTick = nullptr;
+  WindowTick windowTick = WindowTick::None;
+  // A tick that comes while the handler still runs (it waits in a box) is skipped, unless the
+  // handler guards its own re-entry and is given every tick.
+  bool guardsReentry = false;
+};
+
 const FrameStyle& Frame();
 // BCLabel1, "_", "X", the left column's buttons top to bottom, Panel1.
 std::span<const Control> FrameControls();
@@ -156,6 +176,8 @@ std::span<const Control> FrameControls();
 std::span<const Page> Pages();
 // The page shown at start.
 const Page& StartPage();
+// All thirteen, in the order they are made.
+std::span<const Timer> Timers();
 
 const Page* FindPage(std::string_view name);
 // A control of the frame or of any page, by form name; null if there is none.
