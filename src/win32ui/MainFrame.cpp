@@ -286,22 +286,30 @@ void MainFrame::bindList(LineList& list, HWND handle) {
 
 void MainFrame::startTimers() {
   timers_ = std::make_unique<TaskTimerDriver>(window_, errors_);
-  TaskTimers& t = bot_.timers;
-  Features& f = features_;
-  timers_->add("informator", t.informator, [&f] { f.informer.informatorTimer(); });
-  timers_->add("walker", t.walker, [&f] { f.walker.walkerTimer(); });
-  timers_->add("Atacker", t.Atacker, [&f] { f.attacker.AtackerTimer(); });
-  timers_->add("TLooter", t.TLooter, [&f] { f.looter.TLooterTimer(); });
-  timers_->add("follower", t.follower, [&f] { f.tracker.followerTimer(); });
-  // The runner skips a tick that comes while one of its boxes is open.
-  timers_->add("Scripter", t.Scripter, [this] { runner_.ScripterTimer(); });
-  timers_->add("Timer3", t.Timer3, [&f] { f.hotkeys.Timer3Timer(); });
-  timers_->add("whitel", t.whitel, [this] { whitelTimer(); });
-  timers_->add("restacker", t.restacker, [&f] { f.restacker.restackerTimer(); });
-  timers_->add("GMalarm", t.GMalarm, [&f] { f.alarms.GMalarmTimer(); });
-  timers_->add("Timer1", t.Timer1, [&f] { f.alarms.Timer1Timer(); });
-  timers_->add("Timer2", t.Timer2, [&f] { f.alarms.Timer2Timer(); });
-  timers_->add("newsletter", t.newsletter, [this] { newsletterTimer(); });
+  for (const window::Timer& entry : window::Timers()) {
+    std::function<void()> tick;
+    if (entry.onTick)
+      tick = [this, &entry] { entry.onTick(features_); };
+    else
+      tick = [this, &entry] { windowTick(entry.windowTick); };
+    timers_->add(bot_.timers.*entry.state, std::move(tick), entry.guardsReentry);
+  }
+}
+
+void MainFrame::windowTick(window::WindowTick tick) {
+  switch (tick) {
+  case window::WindowTick::None:
+    break;
+  case window::WindowTick::Script:
+    runner_.ScripterTimer();
+    break;
+  case window::WindowTick::ScanAndRename:
+    whitelTimer();
+    break;
+  case window::WindowTick::News:
+    newsletterTimer();
+    break;
+  }
 }
 
 int MainFrame::run() {

@@ -47,6 +47,7 @@ private:
   void bind(const window::Control& control, HWND handle);
   void bindList(LineList& list, HWND handle);
   void startTimers();
+  void windowTick(window::WindowTick tick);
 
   LRESULT frameMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // Messages a page or the frame gets from its controls; true when handled.

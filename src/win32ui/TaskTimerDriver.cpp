@@ -11,9 +11,8 @@ TaskTimerDriver::~TaskTimerDriver() {
   }
 }
 
-void TaskTimerDriver::add(const std::string& name, TaskTimer& state,
-                          std::function<void()> handler) {
-  entries_.push_back({name, &state, std::move(handler)});
+void TaskTimerDriver::add(TaskTimer& state, std::function<void()> handler, bool guardsReentry) {
+  entries_.push_back({&state, std::move(handler), guardsReentry});
   const std::size_t index = entries_.size() - 1;
   state.changed = [this, index] { follow(index); };
   follow(index);
@@ -33,10 +32,11 @@ bool TaskTimerDriver::tick(UINT_PTR id) {
   if (id < FirstId || id >= FirstId + entries_.size()) return false;
   Entry& entry = entries_[id - FirstId];
   // A WM_TIMER already queued when the timer was switched off is not a tick.
-  if (!entry.state->enabled() || entry.running) return true;
+  if (!entry.state->enabled() || (entry.running && !entry.guardsReentry)) return true;
+  const bool outer = !entry.running;
   entry.running = true;
   errors_.guard(entry.handler);
-  entry.running = false;
+  if (outer) entry.running = false;
   return true;
 }
 

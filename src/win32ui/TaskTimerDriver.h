@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace vandrel::win32ui {
@@ -20,15 +19,16 @@ public:
   TaskTimerDriver(const TaskTimerDriver&) = delete;
   TaskTimerDriver& operator=(const TaskTimerDriver&) = delete;
 
-  void add(const std::string& name, TaskTimer& state, std::function<void()> handler);
+  // guardsReentry: the handler keeps itself from re-entering and is given every tick.
+  void add(TaskTimer& state, std::function<void()> handler, bool guardsReentry);
   // WM_TIMER: true when the id is one of these timers.
   bool tick(UINT_PTR id);
 
 private:
   struct Entry {
-    std::string name;
     TaskTimer* state;
     std::function<void()> handler;
+    bool guardsReentry;
     // A tick that comes while the same handler still runs (it waits in a box or lets
     // messages through) is skipped, so no handler is ever entered twice.
     bool running = false;

@@ -323,12 +323,16 @@ TEST_F(VandrelExe, XEndsTheProcessWithExitCodeZero) {
   EXPECT_EQ(code, 0u);
 }
 
-// The unzipped package: vandrel.exe alone in its folder with its alarm sound.
+// The unzipped package, started from its own folder as a double click does: vandrel.exe
+// alone with its alarm sound, its slot folders and no packet.dll.
 TEST(VandrelPackage, StartsFromTheUnzippedFolderAndEndsWithX) {
   const char* folder = std::getenv("VANDREL_PACKAGE_DIR");
   if (!folder || !*folder) GTEST_SKIP() << "VANDREL_PACKAGE_DIR names no unzipped package";
-  const std::string work = TempFolder("package");
-  Vandrel packaged(work, std::string(folder) + "\\vandrel.exe");
+  for (const char* file : {"alert.wav", "README.txt", "0", "5"})
+    EXPECT_NE(GetFileAttributesA((std::string(folder) + "\\" + file).c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << file;
+  Vandrel packaged(folder, std::string(folder) + "\\vandrel.exe");
   ASSERT_NE(packaged.window(), nullptr);
   EXPECT_EQ(packaged.text("BCButton1"), "SELECT CLIENT");
   packaged.click("BCButton2");
