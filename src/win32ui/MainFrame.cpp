@@ -99,12 +99,13 @@ void MainFrame::createFrame() {
                       CW_USEDEFAULT, style.width, style.height, nullptr, nullptr, instance, this);
   createControls(window::FrameControls(), window_);
 
-  // The pages lie in Panel1, each as large as the page area; only one is shown.
+  // The pages lie in Panel1, each as large as the page area; only one is shown. A page erases
+  // under its controls too: a group box paints only its frame, not what lies inside it.
   HWND panel = controls_.at(ControlId("Panel1"));
   const window::Control& panelControl = *window::FindControl("Panel1");
   for (const window::Page& page : window::Pages()) {
     HWND sheet = CreateWindowExA(
-        WS_EX_CONTROLPARENT, PageClass, page.caption, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+        WS_EX_CONTROLPARENT, PageClass, page.caption, WS_CHILD | WS_CLIPSIBLINGS,
         style.pageArea.x - panelControl.place.x, style.pageArea.y - panelControl.place.y,
         style.pageArea.width, style.pageArea.height, panel, nullptr, instance, this);
     pages_.emplace(page.name, sheet);
