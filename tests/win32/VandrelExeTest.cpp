@@ -1,5 +1,6 @@
 // End-to-end tests of the real vandrel.exe, driven from outside through its windows with real
 // window messages, against the stand-in client and the recording packet.dll in the same folder.
+#include "NewsServer.h"
 #include "PngFile.h"
 #include "StandInLayout.h"
 #include "StandInProcess.h"
@@ -321,6 +322,29 @@ TEST_F(VandrelExe, XEndsTheProcessWithExitCodeZero) {
   DWORD code = 99;
   ASSERT_TRUE(bot().process().waitForExit(10000, code));
   EXPECT_EQ(code, 0u);
+}
+
+// The news is fetched once, one second after start, and shown whatever happens; a failed
+// request is not tried again.
+TEST(VandrelNews, OneRequestOnlyAndItsBodyShownAsLines) {
+  struct Case {
+    bool answer;
+    const char* shown;
+  };
+  for (const Case& c : {Case{true, "First news line\r\nsecond one"}, Case{false, ""}}) {
+    SCOPED_TRACE(c.answer ? "answered" : "dropped");
+    NewsServer server("First news line\nsecond one\r\n", c.answer);
+    SetEnvironmentVariableA("VANDREL_NEWS_ADDRESS", server.address().c_str());
+    Vandrel bot(TempFolder("news"));
+    ASSERT_NE(bot.window(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return server.requests() == 1; }));
+    if (c.answer) {
+      EXPECT_TRUE(WaitFor([&] { return bot.text("news") == c.shown; })) << bot.text("news");
+    }
+    Sleep(3000); // three more seconds of ticks
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(bot.text("news"), c.shown);
+  }
 }
 
 // The unzipped package, started from its own folder as a double click does: vandrel.exe
