@@ -24,13 +24,7 @@ HWND Child(HWND parent, const char* windowClass, const char* text, DWORD style, 
 } // namespace
 
 void ChooserWindow::create(HWND owner) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = ChooserWindowClass;
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  RegisterClassA(&windowClass);
+  RegisterWindowClass(ChooserWindowClass, Procedure, GetSysColorBrush(COLOR_BTNFACE));
 
   RECT frame{0, 0, Width, Height};
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;

@@ -1,5 +1,7 @@
 #include "win32ui/LineGutter.h"
 
+#include "win32ui/WinText.h"
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -75,15 +77,7 @@ LRESULT CALLBACK EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lP
 } // namespace
 
 void AttachLineGutter(HWND edit, HFONT font) {
-  static const bool registered = [] {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = GutterProcedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = GutterClass;
-    RegisterClassA(&windowClass);
-    return true;
-  }();
-  (void)registered;
+  RegisterWindowClass(GutterClass, GutterProcedure, nullptr); // a second time does nothing
   HWND parent = GetParent(edit);
   RECT place;
   GetWindowRect(edit, &place);

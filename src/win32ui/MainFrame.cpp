@@ -74,21 +74,8 @@ MainFrame::~MainFrame() {
 
 void MainFrame::createFrame() {
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSA frameClass{};
-  frameClass.lpfnWndProc = FrameProcedure;
-  frameClass.hInstance = instance;
-  frameClass.lpszClassName = MainWindowClass;
-  frameClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  frameClass.hbrBackground = Brushes::get().frame;
-  frameClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
-  RegisterClassA(&frameClass);
-  WNDCLASSA pageClass{};
-  pageClass.lpfnWndProc = PageProcedure;
-  pageClass.hInstance = instance;
-  pageClass.lpszClassName = PageClass;
-  pageClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  pageClass.hbrBackground = Brushes::get().panel;
-  RegisterClassA(&pageClass);
+  RegisterWindowClass(MainWindowClass, FrameProcedure, Brushes::get().frame);
+  RegisterWindowClass(PageClass, PageProcedure, Brushes::get().panel);
 
   const window::FrameStyle& style = window::Frame();
   // No border and no title bar; the system menu and minimise box let "_" and the task bar

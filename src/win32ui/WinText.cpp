@@ -35,4 +35,15 @@ std::string WithLineFeeds(const std::string& text) {
   return Rebreak(text, "\n");
 }
 
+void RegisterWindowClass(const char* name, WNDPROC procedure, HBRUSH background) {
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = name;
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = background;
+  windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+  RegisterClassA(&windowClass);
+}
+
 } // namespace vandrel::win32ui

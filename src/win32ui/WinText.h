@@ -1,5 +1,6 @@
 #pragma once
-// Single-byte text in and out of Win32 controls; the controls show CR LF line breaks.
+// Single-byte text in and out of Win32 controls (the controls show CR LF line breaks), and
+// the program's own window classes.
 #include <windows.h>
 
 #include <string>
@@ -11,5 +12,8 @@ std::string TextOf(HWND control);
 std::string WithCrLf(const std::string& text);
 // Every break as "\n".
 std::string WithLineFeeds(const std::string& text);
+
+// Registers a window class of this program with the arrow cursor.
+void RegisterWindowClass(const char* name, WNDPROC procedure, HBRUSH background);
 
 } // namespace vandrel::win32ui
