@@ -1,28 +1,26 @@
 #include "ui/MainWindow.h"
 
 #include "ui/AppSettings.h"
-#include "ui/Bindings.h"
 #include "ui/ClientChooser.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/NewsFetcher.h"
+#include "ui/OwnWindowNames.h"
 #include "ui/PageKit.h"
 #include "ui/QtText.h"
 #include "ui/ScripterPage.h"
 #include "ui/TaskTimerDriver.h"
 #include "ui/TextFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
 
@@ -174,7 +172,10 @@ void MainWindow::startTimers() {
     else
       tick = [this, &entry] { windowTick(entry.windowTick); };
     const QString key = QString::fromLatin1(entry.name);
-    timers_[key] = new TaskTimerDriver(bot_.timers.*entry.state, key, tick, *errors_, this);
+    const auto reentry = entry.guardsReentry ? TaskTimerDriver::Reentry::HandlerGuards
+                                             : TaskTimerDriver::Reentry::Skip;
+    timers_[key] =
+        new TaskTimerDriver(bot_.timers.*entry.state, key, tick, *errors_, this, reentry);
   }
 }
 
@@ -261,6 +262,10 @@ void MainWindow::whitelTimer() {
   // The task-bar text first, so the caption is never shown with the old name appended.
   QGuiApplication::setApplicationDisplayName(word);
   setWindowTitle(word);
+  // Open boxes carry the word too; the chooser keeps its caption "Clients".
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this && window != chooser_ && window->isVisible()) window->setWindowTitle(word);
+  NameOwnWindows(word);
 }
 
 std::string MainWindow::RandomWindowTitle() {

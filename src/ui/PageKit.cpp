@@ -132,8 +132,17 @@ QWidget* MakeButton(PageContext& context, const Control& control, QWidget* paren
   return button;
 }
 
+// A click anywhere in the box's place ticks it, as on Windows, not only one on its caption.
+class PlacedCheckBox : public QCheckBox {
+public:
+  using QCheckBox::QCheckBox;
+
+protected:
+  bool hitButton(const QPoint& at) const override { return rect().contains(at); }
+};
+
 QWidget* MakeCheckBox(PageContext& context, const Control& control, QWidget* parent) {
-  auto* box = new QCheckBox(QString::fromLatin1(control.text), parent);
+  auto* box = new PlacedCheckBox(QString::fromLatin1(control.text), parent);
   if (control.onClick)
     QObject::connect(box, &QCheckBox::clicked, box, [&context, &control] {
       Run(context, [&] { control.onClick(FeaturesFor(context, control)); });
@@ -242,8 +251,13 @@ void Bind(PageContext& context, const Control& control, QWidget* widget) {
         });
     } else {
       auto* box = static_cast<QComboBox*>(widget);
-      BindComboIndex(box, number); // -1: no item chosen, the design text shows
-      if (number < 0 && *control.text) box->setEditText(QString::fromLatin1(control.text));
+      if (control.flags & window::EditableText) {
+        box->setCurrentIndex(-1); // no item chosen: the design text shows
+        box->setEditText(QString::fromLatin1(control.text));
+        BindEditableComboIndex(box, number);
+      } else {
+        BindComboIndex(box, number);
+      }
     }
   }
   if (control.lines) {

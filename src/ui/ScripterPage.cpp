@@ -33,14 +33,26 @@ std::string WithLineFeeds(const std::string& text) {
   return out;
 }
 
-QFont EditorFont() {
+constexpr int EditorFontPixels = 13;
+
+// The editor takes its font by point size only (a pixel size reads as -1 points and draws the
+// text a few pixels high), so the 13 pixels are given as the points they are on its screen.
+QFont EditorFont(const QWidget& editor) {
   // Liberation Mono has the metrics of Courier New, the font scripts were written in.
   QFont font(QStringLiteral("Liberation Mono"));
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
-  font.setPixelSize(13);
+  font.setPointSizeF(EditorFontPixels * 72.0 / editor.logicalDpiY());
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
+}
+
+void SetEditorFont(QsciScintilla* editor) {
+  const QFont font = EditorFont(*editor);
+  editor->setFont(font);
+  editor->setMarginsFont(font);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETFONTQUALITY,
+                        QsciScintillaBase::SC_EFF_QUALITY_NON_ANTIALIASED);
 }
 
 QsciScintilla* MakeEditor(QWidget* parent) {
@@ -48,9 +60,7 @@ QsciScintilla* MakeEditor(QWidget* parent) {
   editor->setObjectName(QStringLiteral("memo1"));
   editor->setUtf8(false); // single-byte text, as the script engine reads it
   editor->setEolMode(QsciScintilla::EolUnix);
-  const QFont font = EditorFont();
-  editor->setFont(font);
-  editor->setMarginsFont(font);
+  SetEditorFont(editor);
   editor->setMarginType(0, QsciScintilla::NumberMargin);
   editor->setMarginLineNumbers(0, true);
   editor->setMarginWidth(0, QStringLiteral("00000"));
@@ -93,10 +103,11 @@ struct ScripterPage::Impl : ScriptCaret {
     bot.memo1 = WithLineFeeds(FromQt(memo1->text()));
   }
   void applyHighlighter() {
+    // The highlighter colours the text but keeps the editor's font in every style.
+    highlighter->setFont(EditorFont(*memo1));
     memo1->setLexer(highlighterOn ? highlighter : nullptr);
     // Leaving the lexer resets the styles; keep the editor's own font.
-    memo1->setFont(EditorFont());
-    memo1->setMarginsFont(EditorFont());
+    SetEditorFont(memo1);
   }
 };
 
@@ -150,8 +161,8 @@ void ScripterPage::setHighlighterEnabled(bool on) {
   impl_->applyHighlighter();
 }
 
-// The runner skips a tick that comes while one of its boxes is open, so the engine is never
-// entered from inside its own run or report.
+// A tick that comes while one of the runner's boxes is open runs all but the script, so the
+// engine is never entered from inside its own run or report.
 void ScripterPage::ScripterTimer() {
   impl_->runner.ScripterTimer();
 }

@@ -667,6 +667,9 @@ private slots:
     InTemporaryFolder folder;
     QDir(".").mkdir("2");
     WindowFixture f;
+    f.window->show(); // the page laid out, so the buttons are where a click lands
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    Click(f.find<QPushButton>("BCButton3"));
     f.bot().way.setLines({"007D00007D00000007", "ladder"});
     auto* slotBox = f.find<QComboBox>("ComboBox1");
     slotBox->setCurrentIndex(2);
@@ -703,6 +706,9 @@ private slots:
     }
     ::chmod("4/loot.txt", 0444);
     WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    Click(f.find<QPushButton>("BCButton3"));
     f.bot().lootids.setLines({"2148"});
     f.find<QComboBox>("ComboBox1")->setCurrentIndex(slot);
 
