@@ -219,17 +219,25 @@ void MainFrame::bind(const Control& control, HWND handle) {
       InvalidateRect(handle, nullptr, FALSE); // owner-drawn captions
     };
   }
-  if (control.number) {
+  if (control.number && control.kind == Kind::TrackBar) {
     Number& value = values.*control.number;
-    const UINT set = control.kind == Kind::TrackBar ? TBM_SETPOS : CB_SETCURSEL;
-    auto show = [handle, set, &control](int number) {
-      SendMessageA(handle, set, set == TBM_SETPOS ? TRUE : static_cast<WPARAM>(number),
-                   set == TBM_SETPOS ? number : 0);
-      // No item chosen: the combo box shows its design text.
-      if (set == CB_SETCURSEL && number < 0 && Has(control, window::EditableText))
-        SetWindowTextA(handle, control.text);
-    };
+    auto show = [handle](int number) { SendMessageA(handle, TBM_SETPOS, TRUE, number); };
     show(value);
+    value.changed = show;
+  } else if (control.number) {
+    Number& value = values.*control.number;
+    const bool editable = Has(control, window::EditableText);
+    auto show = [handle, editable](int number) {
+      // A typed text that already names the item stays as typed.
+      const std::string shown = TextOf(handle);
+      if (editable && SendMessageA(handle, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>(shown.c_str())) == number)
+        return;
+      SendMessageA(handle, CB_SETCURSEL, static_cast<WPARAM>(number), 0);
+    };
+    SendMessageA(handle, CB_SETCURSEL, static_cast<WPARAM>(value.get()), 0);
+    // No item chosen: the box shows its design text.
+    if (editable && value < 0) SetWindowTextA(handle, control.text);
     value.changed = show;
   }
   if (control.lines) bindList(bot_.*control.lines, handle);
@@ -524,6 +532,15 @@ void MainFrame::command(int id, int code) {
     if (code == CBN_SELCHANGE && control->number)
       errors_.guard([&] {
         bot_.controls.*control->number = static_cast<int>(SendMessageA(handle, CB_GETCURSEL, 0, 0));
+      });
+    // Typed into: the item is the one whose text the box shows (letter case aside), none while
+    // it shows any other text.
+    if (code == CBN_EDITCHANGE && control->number)
+      errors_.guard([&] {
+        const std::string shown = TextOf(handle);
+        bot_.controls.*control->number =
+            static_cast<int>(SendMessageA(handle, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                          reinterpret_cast<LPARAM>(shown.c_str())));
       });
     break;
   default:

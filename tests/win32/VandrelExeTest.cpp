@@ -276,7 +276,12 @@ TEST_F(VandrelExe, SaveThenLoadOfASlotBringsBackAllFiveLists) {
   Vandrel fresh(folder_);
   ASSERT_NE(fresh.window(), nullptr);
   ASSERT_TRUE(fresh.lines("way").empty());
-  fresh.choose("ComboBox1", 2);
+  // This time the slot is typed into the box, in other letter case.
+  HWND slotText = FindWindowExA(fresh.control("ComboBox1"), nullptr, "Edit", nullptr);
+  ASSERT_NE(slotText, nullptr);
+  SendMessageA(slotText, EM_SETSEL, 0, -1);
+  Type(slotText, "slot 2");
+  ASSERT_TRUE(WaitFor([&] { return fresh.text("ComboBox1") == "slot 2"; }));
   fresh.click("Button15");
   EXPECT_TRUE(WaitFor([&] { return fresh.lines("way") == way; }));
   EXPECT_EQ(fresh.lines("monlist"), std::vector<std::string>{"Rat"});
