@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace vandrel::test {
@@ -235,6 +236,18 @@ TEST_F(VandrelExe, AScriptsSayReachesThePacketLibraryWithTheExactFrame) {
   })) << "expected "
       << expected;
   bot().click("CheckBox5");
+
+  // The debug log shows the packet's two lines; "Save to file" writes them with CR LF.
+  bot().click("BCButton6");
+  bot().click("Button24");
+  const std::string saved = folder_ + "\\debuglog.txt";
+  ASSERT_TRUE(WaitFor([&] { return FileLines(saved).size() >= 3; }));
+  std::ifstream in(saved, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.rfind("Debug log\r\n", 0), 0u) << bytes;
+  EXPECT_NE(bytes.find(" Packet send: 06 00 96 01 02 00 68 69 \r\n\r\n ......hi\r\n"),
+            std::string::npos)
+      << bytes;
 }
 
 TEST_F(VandrelExe, StopAllFlipsToStartAllAndBack) {
@@ -320,6 +333,21 @@ TEST_F(VandrelExe, TheSameErrorIsShownInOneBoxAtATime) {
         return again.size() == 1 && again.front() != boxes.front();
       },
       5s));
+}
+
+TEST_F(VandrelExe, TheCaptionIsARandomWordEverySecondAndUnderscoreMinimises) {
+  auto isWord = [](const std::string& caption) {
+    return caption.size() == 11 &&
+           std::all_of(caption.begin(), caption.end(), [](char c) { return c >= 'c' && c <= 'z'; });
+  };
+  std::string first;
+  ASSERT_TRUE(WaitFor([&] { return isWord(first = Text(bot().window())); }, 3s)) << first;
+  std::string next;
+  EXPECT_TRUE(WaitFor([&] { return isWord(next = Text(bot().window())) && next != first; }, 3s))
+      << next;
+
+  bot().click("BCButton7");
+  EXPECT_TRUE(WaitFor([&] { return IsIconic(bot().window()) != FALSE; }));
 }
 
 TEST_F(VandrelExe, XEndsTheProcessWithExitCodeZero) {
