@@ -250,6 +250,32 @@ TEST_F(VandrelExe, AScriptsSayReachesThePacketLibraryWithTheExactFrame) {
       << bytes;
 }
 
+TEST_F(VandrelExe, ASyntaxErrorShowsTheCompilerBoxesMovesTheCaretAndUnticksEnabled) {
+  bot().click("BCButton5");
+  HWND memo = bot().control("memo1");
+  SetEditText(memo, "var\r\n  hp: integer;\r\nbegin\r\n  hp := gethp\r\n  if hp < 100 then "
+                    "say('exura');\r\nend.");
+  bot().click("CheckBox5");
+  HWND box = bot().box();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxText(box), "Compiler: [Error] (4:14): ';' expected");
+  PressBoxButton(box, IDOK);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  EXPECT_EQ(SendMessageA(bot().control("CheckBox5"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  // The caret stands where the message points: line 4, column 14.
+  const auto start = LOWORD(static_cast<DWORD>(SendMessageA(memo, EM_GETSEL, 0, 0)));
+  const auto line = SendMessageA(memo, EM_LINEFROMCHAR, start, 0);
+  EXPECT_EQ(line, 3);
+  EXPECT_EQ(static_cast<LRESULT>(start) - SendMessageA(memo, EM_LINEINDEX, 3, 0), 13);
+  HWND failed = bot().box();
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(BoxText(failed), "Compiling failed");
+  PressBoxButton(failed, IDOK);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(failed); }));
+  Sleep(1500); // no further tick runs the script
+  EXPECT_TRUE(bot().process().windows("#32770").empty());
+}
+
 TEST_F(VandrelExe, StopAllFlipsToStartAllAndBack) {
   bot().click("BCButton10");
   EXPECT_TRUE(WaitFor([&] { return bot().text("BCButton10") == "START ALL"; }));
