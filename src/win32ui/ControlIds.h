@@ -12,9 +12,14 @@ int ControlId(std::string_view name);
 // Null for an id that is no control's.
 const window::Control* ControlById(int id);
 
+inline bool Has(const window::Control& control, unsigned flag) {
+  return (control.flags & flag) != 0;
+}
+
 // The window classes, for finding the windows from outside.
 inline constexpr const char* MainWindowClass = "TForm1";
 inline constexpr const char* ChooserWindowClass = "TForm2";
+inline constexpr const char* PageClass = "VandrelPage"; // Panel1 and the pages
 
 // The chooser's controls.
 inline constexpr int ListClientsId = 10;
