@@ -239,7 +239,7 @@ std::vector<Thing> World::things(Position at) const {
   std::sort(here.begin(), here.end(),
             [](const Creature* a, const Creature* b) { return a->record < b->record; });
   for (const Creature* creature : here)
-    stack.push_back({99, creature->id});
+    stack.push_back({ClientLayout::CreatureThingId, creature->id});
   for (const auto& item : tile->down)
     stack.push_back({item->id, static_cast<std::uint32_t>(item->count)});
   if (stack.size() > MaxThingsPerTile) stack.resize(MaxThingsPerTile);
@@ -953,9 +953,10 @@ void World::applyUse(const json& message, json& event) {
     } else {
       std::size_t creaturesHere = 0;
       for (const auto& thing : stack)
-        creaturesHere += thing.id == 99 ? 1 : 0;
+        creaturesHere += thing.id == ClientLayout::CreatureThingId ? 1 : 0;
       const std::size_t downIndex = index - 1 - tile->top.size() - creaturesHere;
-      if (stack[index].id != 99 && downIndex < tile->down.size()) item = tile->down[downIndex];
+      if (stack[index].id != ClientLayout::CreatureThingId && downIndex < tile->down.size())
+        item = tile->down[downIndex];
     }
     if (!item) {
       if (index == 0 && (items_.has(tile->ground, UseDown) || items_.has(tile->ground, FallDown)) &&
@@ -1077,9 +1078,9 @@ void World::applyUseWith(const json& message, json& event) {
     return changeFloor({to.map.x, to.map.y, to.map.z - 1});
   }
   Creature* creature = nullptr;
-  if (targetThing == 99) {
+  if (targetThing == ClientLayout::CreatureThingId) {
     for (const auto& thing : things(to.map))
-      if (thing.id == 99) {
+      if (thing.id == ClientLayout::CreatureThingId) {
         creature = findCreature(thing.data);
         break;
       }

@@ -2,6 +2,7 @@
 // The practice world: map, player, creatures, containers and the rules that move them.
 // Plain C++ so that it runs in tests without a display; the window and the client memory image
 // only read it and feed it input.
+#include "ClientLayout.h"
 #include "Items.h"
 #include "Scenario.h"
 
@@ -20,7 +21,7 @@
 namespace vandrel::practice {
 
 inline constexpr int MaxCreatureRecords = 150; // live records 0..149
-inline constexpr int ContainerRecords = 11;
+inline constexpr int ContainerRecords = ClientLayout::ContainerRecord::Count;
 inline constexpr int EquipmentSlots = 10; // numbered 1..10
 inline constexpr int ViewHalfWidth = 7;   // 15 x 11 squares around the player
 inline constexpr int ViewHalfHeight = 5;
