@@ -124,8 +124,10 @@ void World::load(const Scenario& scenario) {
   equipment_ = {};
   events_.clear();
   eventCount_ = 0;
+  // The clock starts again, and so does everything timed by it.
   now_ = 0;
   carried_ = 0;
+  nextStepAt_ = nextPlayerAttackAt_ = nextRegenerationAt_ = 0;
   walking_ = false;
   loggedIn_ = true;
   goTo_ = {0, 0, 0};
