@@ -76,6 +76,8 @@ TEST(ControlChannelTest, DeepNestingIsRefusedAtTheDoor) {
   EXPECT_NE(answers[0]["error"].get<std::string>().find("nested"), std::string::npos);
   EXPECT_FALSE(answers[1]["ok"].get<bool>()) << answers[1];
   EXPECT_TRUE(answers[2]["ok"].get<bool>());
+  // Behind the door the commands hold too: nothing copies the request's lists.
+  EXPECT_FALSE(json::parse(commands.handleLine(deep))["ok"].get<bool>());
 }
 
 TEST(ControlChannelTest, AConnectionQueuesOnlySoMuchAndConnectionsTakeTurns) {

@@ -395,7 +395,16 @@ TEST(ScenarioTest, RejectsBrokenScenariosWithTheLine) {
                {base + "monster Rat body=5\n", 5},
                {base + "slot elbow 2148\n", 5},
                {base + "player \"unclosed\n", 5},
-               {base + "monster Rat colour=red\n", 5}};
+               {base + "monster Rat colour=red\n", 5},
+               // Numbers the world multiplies or adds up stay in range.
+               {base + "monster Rat respawn=3000000\n", 5},
+               {base + "monster Rat hp=2147483647\n", 5},
+               {base + "monster Rat damage=1-2000000000\n", 5},
+               {base + "monster Rat loot=2148:1-5000\n", 5},
+               {base + "player P x=1 y=0 z=7 maxhp=2000000000\n", 5},
+               {base + "player P x=1 y=0 z=7 cap=2000000000\n", 5},
+               {base + "slot ammo 2543:500\n", 5},
+               {base + "option decay=3000000\n", 5}};
   for (const auto& c : cases) {
     try {
       ParseScenario(c.text);
