@@ -15,7 +15,7 @@ ControlServer::ControlServer(ControlCommands& commands, QObject* parent)
         const std::string answer = commands_.handleLine(line);
         // The change reaches the client's memory before the answer, so a reader that got the
         // answer sees the new cells.
-        emit handled();
+        if (!commands_.lastOnlyRead()) emit handled();
         return answer;
       }) {
   connect(&server_, &QLocalServer::newConnection, this, &ControlServer::accept);

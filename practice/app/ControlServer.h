@@ -20,7 +20,7 @@ public:
   bool listen(const QString& path, QString& error);
 
 signals:
-  void handled(); // after every request, so the window can repaint
+  void handled(); // after every request that may have changed the world
 
 private:
   struct Connection {

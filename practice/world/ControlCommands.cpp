@@ -105,6 +105,7 @@ std::string DumpLine(const json& value) {
 }
 
 std::string ControlCommands::handleLine(const std::string& line) {
+  lastOnlyRead_ = true;
   json request;
   try {
     request = json::parse(line);
@@ -115,11 +116,14 @@ std::string ControlCommands::handleLine(const std::string& line) {
 }
 
 json ControlCommands::handle(const json& request) {
+  lastOnlyRead_ = true;
   try {
     if (!request.is_object()) return Error("a request is a JSON object");
     if (!request.contains("cmd") || !request["cmd"].is_string())
       return Error("a request needs \"cmd\" as a string");
-    json answer = dispatch(request["cmd"].get<std::string>(), request);
+    const std::string& command = request["cmd"].get_ref<const std::string&>();
+    lastOnlyRead_ = command == "state" || command == "events" || command == "tile";
+    json answer = dispatch(command, request);
     answer["ok"] = true;
     return answer;
   } catch (const CommandError& error) {
