@@ -808,33 +808,39 @@ void World::useSquare(int dx, int dy) {
 
 // ---------------------------------------------------------------- messages
 
-void World::receiveFrame(std::span<const std::uint8_t> frame) {
-  json event = DecodeFrame(frame);
+void World::receiveFrame(std::span<const std::uint8_t> bytes) {
+  const Frame frame = DecodeFrame(bytes);
+  json event = FrameJson(frame);
   event["kind"] = "packet";
-  json message = event;
-  const std::string name = message["name"];
-  if (!loggedIn_ && name != "malformed" && name != "unknown") {
+  const bool ignoredAnyway = std::holds_alternative<MalformedMessage>(frame.message) ||
+                             std::holds_alternative<UnknownMessage>(frame.message);
+  if (!loggedIn_ && !ignoredAnyway)
     event["effect"] = "ignored: logged out";
-  } else if (name == "attack") {
-    applyAttack(message["id"].get<std::uint32_t>(), event);
-  } else if (name == "use") {
-    applyUse(message, event);
-  } else if (name == "use_with") {
-    applyUseWith(message, event);
-  } else if (name == "move") {
-    applyMove(message, event);
-  } else if (name == "stop") {
+  else
+    apply(frame.message, event);
+  record(std::move(event));
+}
+
+void World::apply(const Message& message, json& event) {
+  if (const auto* attack = std::get_if<AttackMessage>(&message)) {
+    applyAttack(attack->id, event);
+  } else if (const auto* use = std::get_if<UseMessage>(&message)) {
+    applyUse(*use, event);
+  } else if (const auto* useWith = std::get_if<UseWithMessage>(&message)) {
+    applyUseWith(*useWith, event);
+  } else if (const auto* move = std::get_if<MoveMessage>(&message)) {
+    applyMove(*move, event);
+  } else if (std::holds_alternative<StopMessage>(message)) {
     stopAll();
     event["effect"] = "stopped";
-  } else if (name == "logout") {
+  } else if (std::holds_alternative<LogoutMessage>(message)) {
     setLoggedIn(false);
     event["effect"] = "logged out";
-  } else if (name == "say") {
-    applySay(message["text"].get<std::string>(), event);
+  } else if (const auto* say = std::get_if<SayMessage>(&message)) {
+    applySay(say->text, event);
   } else {
     event["effect"] = "ignored";
   }
-  record(std::move(event));
 }
 
 void World::stopAll() {
@@ -877,39 +883,15 @@ void World::applySay(const std::string& text, json& event) {
   }
 }
 
-namespace {
-struct ItemPlace {
-  enum Kind { None, InContainer, InSlot, OnMap } kind = None;
-  int container = 0, slot = 0, equipment = 0;
-  Position map;
-};
-
-ItemPlace PlaceOf(const json& position) {
-  ItemPlace place;
-  if (position.contains("container")) {
-    place.kind = ItemPlace::InContainer;
-    place.container = position["container"].get<int>();
-    place.slot = position["slot"].get<int>();
-  } else if (position.contains("equipment")) {
-    place.kind = ItemPlace::InSlot;
-    place.equipment = position["equipment"].get<int>();
-  } else {
-    place.kind = ItemPlace::OnMap;
-    place.map = {position["x"].get<int>(), position["y"].get<int>(), position["z"].get<int>()};
-  }
-  return place;
-}
-} // namespace
-
 void World::removeFromContainer(int container, int slot) {
   auto& contents = containers_[static_cast<std::size_t>(container)].item->contents;
   contents.erase(contents.begin() + slot);
 }
 
-void World::applyUse(const json& message, json& event) {
-  const ItemPlace place = PlaceOf(message["from"]);
-  const auto itemId = message["item"].get<ItemId>();
-  const int openAs = message["index"].get<int>();
+void World::applyUse(const UseMessage& message, json& event) {
+  const ItemPlace& place = message.from;
+  const ItemId itemId = message.item;
+  const int openAs = message.index;
   if (place.kind == ItemPlace::InContainer) {
     if (place.container < 0 || place.container >= ContainerRecords ||
         !containers_[static_cast<std::size_t>(place.container)].item) {
@@ -939,7 +921,7 @@ void World::applyUse(const json& message, json& event) {
       return clientStatus(StatusTexts::TooFar);
     }
     const auto stack = things(place.map);
-    const auto stackPosition = message["stack"].get<std::size_t>();
+    const auto stackPosition = static_cast<std::size_t>(message.stack);
     if (stackPosition >= stack.size() || stack[stackPosition].id != itemId) {
       event["effect"] = "no such thing";
       return clientStatus(StatusTexts::NotPossible);
@@ -1040,10 +1022,10 @@ bool World::drink(const ItemPtr& vial, json& event) {
   return true;
 }
 
-void World::applyUseWith(const json& message, json& event) {
-  const ItemPlace from = PlaceOf(message["from"]);
-  const ItemPlace to = PlaceOf(message["to"]);
-  const auto itemId = message["item"].get<ItemId>();
+void World::applyUseWith(const UseWithMessage& message, json& event) {
+  const ItemPlace& from = message.from;
+  const ItemPlace& to = message.to;
+  const ItemId itemId = message.item;
   ItemPtr item;
   if (from.kind == ItemPlace::InContainer && from.container >= 0 &&
       from.container < ContainerRecords &&
@@ -1068,7 +1050,7 @@ void World::applyUseWith(const json& message, json& event) {
     event["effect"] = "too far";
     return clientStatus(StatusTexts::TooFar);
   }
-  const auto targetThing = message["target"].get<std::uint32_t>();
+  const std::uint32_t targetThing = message.target;
   const ItemKind& kind = items_.kind(item->id);
   if (kind.flags & RopeTool) {
     const bool ropeSpot = items_.has(tile->ground, RopeSpot) && targetThing == tile->ground;
@@ -1111,11 +1093,11 @@ void World::applyUseWith(const json& message, json& event) {
   clientStatus(StatusTexts::CannotUse);
 }
 
-void World::applyMove(const json& message, json& event) {
-  const ItemPlace from = PlaceOf(message["from"]);
-  const ItemPlace to = PlaceOf(message["to"]);
-  const auto itemId = message["item"].get<ItemId>();
-  const int wanted = message["count"].get<int>();
+void World::applyMove(const MoveMessage& message, json& event) {
+  const ItemPlace& from = message.from;
+  const ItemPlace& to = message.to;
+  const ItemId itemId = message.item;
+  const int wanted = message.count;
   if (from.kind == ItemPlace::OnMap || to.kind == ItemPlace::OnMap) {
     event["effect"] = "moves on the map are not supported";
     return clientStatus(StatusTexts::NotPossible);

@@ -4,6 +4,7 @@
 // only read it and feed it input.
 #include "ClientLayout.h"
 #include "Items.h"
+#include "Messages.h"
 #include "Scenario.h"
 
 #include <array>
@@ -182,9 +183,10 @@ private:
   void changeFloor(Position wanted);
   void useSquare(int dx, int dy);
 
-  void applyUse(const nlohmann::json& message, nlohmann::json& event);
-  void applyUseWith(const nlohmann::json& message, nlohmann::json& event);
-  void applyMove(const nlohmann::json& message, nlohmann::json& event);
+  void apply(const Message& message, nlohmann::json& event);
+  void applyUse(const UseMessage& message, nlohmann::json& event);
+  void applyUseWith(const UseWithMessage& message, nlohmann::json& event);
+  void applyMove(const MoveMessage& message, nlohmann::json& event);
   void applyAttack(std::uint32_t id, nlohmann::json& event);
   void applySay(const std::string& text, nlohmann::json& event);
   bool useItem(const ItemPtr& item, std::optional<std::pair<int, int>> inContainer, int openAs,
