@@ -145,11 +145,11 @@ json ControlCommands::dispatch(const std::string& command, const json& request) 
             {"last", world_.lastEvent()}};
   }
   if (command == "spawn") {
-    CreatureSpec spec;
-    spec.kind = KindFromText(request.contains("kind") ? TextField(request, "kind") : "monster");
+    CreatureSpec spec = CreatureDefaults(
+        KindFromText(request.contains("kind") ? TextField(request, "kind") : "monster"));
     spec.name = TextField(request, "name").substr(0, 31);
     spec.at = PositionFields(request);
-    spec.hp = RangedField(request, "hp", 100, Ranges::MaxPoints);
+    spec.hp = RangedField(request, "hp", spec.hp, Ranges::MaxPoints);
     spec.damageMin = RangedField(request, "damage_min", 0, Ranges::Points);
     spec.damageMax = std::max(spec.damageMin,
                               RangedField(request, "damage_max", spec.damageMin, Ranges::Points));
@@ -165,14 +165,11 @@ json ControlCommands::dispatch(const std::string& command, const json& request) 
                              RangedField(entry, "chance", 100, Ranges::Percent)});
       }
     }
-    spec.respawnMs = RangedField(request, "respawn", 0, Ranges::Seconds) * 1000;
-    spec.radius = RangedField(request, "radius", 3, Ranges::Radius);
-    spec.wanders = request.value("wander", spec.kind == CreatureKind::Monster);
-    const int defaultType = spec.kind == CreatureKind::GameMaster ? 75
-                            : spec.kind == CreatureKind::Monster  ? 1
-                            : spec.kind == CreatureKind::Npc      ? 2
-                                                                  : 0;
-    spec.typeCode = static_cast<std::uint32_t>(IntField(request, "type", defaultType));
+    spec.respawnMs = RangedField(request, "respawn", spec.respawnMs / 1000, Ranges::Seconds) * 1000;
+    spec.radius = RangedField(request, "radius", spec.radius, Ranges::Radius);
+    spec.wanders = request.value("wander", spec.wanders);
+    spec.typeCode =
+        static_cast<std::uint32_t>(IntField(request, "type", static_cast<int>(spec.typeCode)));
     const std::uint32_t id = world_.spawnCreature(spec, true);
     if (id == 0)
       throw CommandError("no room: the creature list is full or the square is off the map");

@@ -184,30 +184,38 @@ void CheckKeys(const Line& line, std::initializer_list<const char*> allowed) {
   }
 }
 
+} // namespace
+
+CreatureSpec CreatureDefaults(CreatureKind kind) {
+  CreatureSpec spec;
+  spec.kind = kind;
+  spec.wanders = kind == CreatureKind::Monster;
+  spec.typeCode = kind == CreatureKind::GameMaster ? 75
+                  : kind == CreatureKind::Monster  ? 1
+                  : kind == CreatureKind::Npc      ? 2
+                                                   : 0;
+  return spec;
+}
+
+namespace {
+
 CreatureSpec ParseCreature(CreatureKind kind, const Line& line) {
   CheckKeys(line,
             {"x", "y", "z", "hp", "damage", "body", "loot", "respawn", "radius", "wander", "type"});
   if (line.positional.size() != 1) throw ScenarioError(line.number, "expected one name");
-  CreatureSpec spec;
-  spec.kind = kind;
+  CreatureSpec spec = CreatureDefaults(kind);
   spec.name = line.positional[0];
   spec.at = line.position({0, 0, 7});
-  spec.hp = line.ranged("hp", 100, Ranges::MaxPoints);
+  spec.hp = line.ranged("hp", spec.hp, Ranges::MaxPoints);
   if (line.has("damage"))
     std::tie(spec.damageMin, spec.damageMax) =
         Range(line.named.at("damage"), line.number, Ranges::Points, "damage");
   spec.body = static_cast<ItemId>(line.ranged("body", static_cast<int>(spec.body), Ranges::BodyId));
   if (line.has("loot")) spec.loot = ParseLoot(line.named.at("loot"), line.number);
-  spec.respawnMs = line.ranged("respawn", 20, Ranges::Seconds) * 1000;
-  spec.radius = line.ranged("radius", kind == CreatureKind::Monster ? 3 : 2, Ranges::Radius);
-  spec.wanders =
-      line.integer("wander", kind == CreatureKind::Monster || kind == CreatureKind::Npc ? 1 : 0) !=
-      0;
-  const int defaultType = kind == CreatureKind::GameMaster ? 75
-                          : kind == CreatureKind::Monster  ? 1
-                          : kind == CreatureKind::Npc      ? 2
-                                                           : 0;
-  spec.typeCode = static_cast<std::uint32_t>(line.integer("type", defaultType));
+  spec.respawnMs = line.ranged("respawn", spec.respawnMs / 1000, Ranges::Seconds) * 1000;
+  spec.radius = line.ranged("radius", spec.radius, Ranges::Radius);
+  spec.wanders = line.integer("wander", spec.wanders ? 1 : 0) != 0;
+  spec.typeCode = static_cast<std::uint32_t>(line.integer("type", static_cast<int>(spec.typeCode)));
   return spec;
 }
 

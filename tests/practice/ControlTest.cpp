@@ -111,6 +111,50 @@ TEST_F(ControlTest, NumbersOutOfRangeGetAnErrorAndChangeNothing) {
       true);
 }
 
+// A creature left unspecified is the same whether a scenario line or a spawn request makes it.
+TEST_F(ControlTest, ScenariosAndSpawnsShareTheCreatureDefaults) {
+  const struct {
+    const char* word;
+    CreatureKind kind;
+    bool wanders;
+    std::uint32_t type;
+  } kinds[] = {{"monster", CreatureKind::Monster, true, 1},
+               {"npc", CreatureKind::Npc, false, 2},
+               {"character", CreatureKind::OtherPlayer, false, 0},
+               {"gm", CreatureKind::GameMaster, false, 75}};
+  int x = 102;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.word);
+    const CreatureSpec defaults = CreatureDefaults(k.kind);
+    EXPECT_EQ(defaults.wanders, k.wanders);
+    EXPECT_EQ(defaults.typeCode, k.type);
+    EXPECT_EQ(defaults.respawnMs, 0);
+    EXPECT_EQ(defaults.hp, 100);
+
+    const Scenario parsed =
+        ParseScenario(std::string("floor 7 0 0\n...\nend\nplayer P x=1 y=0 z=7\n") + k.word +
+                      " Someone x=0 y=0 z=7\n");
+    ASSERT_EQ(parsed.creatures.size(), 1u);
+    const CreatureSpec& fromFile = parsed.creatures[0];
+    EXPECT_EQ(fromFile.kind, k.kind);
+    EXPECT_EQ(fromFile.wanders, defaults.wanders);
+    EXPECT_EQ(fromFile.radius, defaults.radius);
+    EXPECT_EQ(fromFile.respawnMs, defaults.respawnMs);
+    EXPECT_EQ(fromFile.typeCode, defaults.typeCode);
+    EXPECT_EQ(fromFile.hp, defaults.hp);
+
+    const json spawned = run(json{
+        {"cmd", "spawn"}, {"kind", k.word}, {"name", "Someone"}, {"x", x++}, {"y", 104}, {"z", 7}});
+    ASSERT_EQ(spawned["ok"], true) << spawned;
+    const Creature* creature = world.creatureById(spawned["id"].get<std::uint32_t>());
+    ASSERT_NE(creature, nullptr);
+    EXPECT_EQ(creature->wanders, defaults.wanders);
+    EXPECT_EQ(creature->radius, defaults.radius);
+    EXPECT_EQ(creature->typeCode, defaults.typeCode);
+    EXPECT_EQ(creature->maxHp, defaults.hp);
+  }
+}
+
 TEST_F(ControlTest, StateCarriesTheWholeWorld) {
   const json state = run(R"({"cmd":"state"})");
   EXPECT_EQ(state["window"], 42);
