@@ -196,6 +196,8 @@ private:
   void clientStatus(const std::string& text);
   void record(nlohmann::json event);
   void closeContainersOf(const ItemPtr& item);
+  // The item in a container slot or an equipment slot; null for a square of the map or nothing.
+  ItemPtr itemAt(const ItemPlace& place) const;
   bool holds(const ItemPtr& outer, const ItemPtr& inner) const;
   bool carried(const ItemPtr& item) const;
   int weightOf(const ItemPtr& item) const;
