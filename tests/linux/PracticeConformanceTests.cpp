@@ -137,7 +137,8 @@ TEST_F(PracticeConformance, AnExitedClientMakesTheNextAccessFail) {
   } catch (const test::PracticeClientError&) {
     // it may be gone before it answers
   }
-  ASSERT_TRUE(test::eventually([&] { return !client->running(); }));
+  // A loaded machine (sanitizers, parallel tests) can take seconds to reap the process.
+  ASSERT_TRUE(test::eventually([&] { return !client->running(); }, std::chrono::seconds(20)));
   EXPECT_EQ(readInt32(PlayerPointerAddress), 0u);
   EXPECT_FALSE(writeInt32(GoToXAddress, 1));
   EXPECT_TRUE(test::eventually([&] { return platform().windows.processOf(window()) == 0; }));
