@@ -37,9 +37,11 @@ void ControlServer::accept() {
     socket->setParent(this);
     socket->setReadBufferSize(ReadChunk);
     connections_.insert(id, {socket, false});
+    // A request that just came in is served at once (one round); further rounds wait for
+    // the next turn of the event loop.
     connect(socket, &QLocalSocket::readyRead, this, [this, id] {
       readFrom(id);
-      schedule();
+      serve();
     });
     connect(socket, &QLocalSocket::bytesWritten, this, &ControlServer::schedule);
     connect(socket, &QLocalSocket::disconnected, this, [this, id] {
@@ -64,12 +66,15 @@ void ControlServer::readFrom(int id) {
   }
 }
 
-// One round per turn of the event loop, so packets, the world's clock and new connections
-// keep their share while a connection sends much.
+// At most one scheduled round per turn of the event loop, so packets, the world's clock and new
+// connections keep their share while a connection sends much.
 void ControlServer::schedule() {
   if (scheduled_) return;
   scheduled_ = true;
-  QTimer::singleShot(0, this, &ControlServer::serve);
+  QTimer::singleShot(0, this, [this] {
+    scheduled_ = false;
+    serve();
+  });
 }
 
 std::size_t ControlServer::unsent(int id) const {
@@ -79,7 +84,6 @@ std::size_t ControlServer::unsent(int id) const {
 }
 
 void ControlServer::serve() {
-  scheduled_ = false;
   const auto unsentBytes = [this](int id) { return unsent(id); };
   service_.serveRound(unsentBytes, [this](int id, const std::string& answer) {
     const Connection& connection = connections_.value(id);

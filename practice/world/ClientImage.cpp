@@ -3,6 +3,7 @@
 #include "ClientLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <sys/mman.h>
@@ -92,15 +93,21 @@ void ClientImage::put(std::uint32_t address, const void* bytes, std::uint32_t si
   std::memcpy(region->shadow.data() + offset, bytes, size);
 }
 
+// Text and clear run for every record and tile on every frame: no allocation there.
 void ClientImage::putText(std::uint32_t address, const std::string& text, std::uint32_t capacity) {
-  std::vector<std::uint8_t> bytes(capacity, 0);
+  std::array<std::uint8_t, StatusCapacity> bytes{};
+  capacity = std::min<std::uint32_t>(capacity, StatusCapacity);
   std::memcpy(bytes.data(), text.data(), std::min<std::size_t>(text.size(), capacity - 1));
   put(address, bytes.data(), capacity);
 }
 
 void ClientImage::clear(std::uint32_t address, std::uint32_t size) {
-  std::vector<std::uint8_t> zeros(size, 0);
-  put(address, zeros.data(), size);
+  static constexpr std::array<std::uint8_t, 512> Zeros{};
+  for (std::uint32_t done = 0; done < size;) {
+    const std::uint32_t piece = std::min<std::uint32_t>(size - done, Zeros.size());
+    put(address + done, Zeros.data(), piece);
+    done += piece;
+  }
 }
 
 bool ClientImage::changed(std::uint32_t address, std::uint32_t size, std::uint32_t& value) {
