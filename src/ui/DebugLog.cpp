@@ -9,8 +9,7 @@
 namespace vandrel {
 
 void DebugLog::attach(QPlainTextEdit* memo) {
-  memo_ = memo;
-  memo_->setPlainText(QStringLiteral("Debug log"));
+  memo_ = memo; // it comes with its design text
   for (const auto& entry : early_)
     memo_->appendPlainText(ToQt(entry));
   early_.clear();

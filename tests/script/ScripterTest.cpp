@@ -76,13 +76,23 @@ TEST_F(Scripter, PacketSendsTheFirstLenBytesOfTheArray) {
 }
 
 TEST_F(Scripter, PacketLengthBeyondTheArrayOr254IsARuntimeErrorAndSendsNothing) {
-  for (const char* script :
-       {"begin\n  packet([1, 2], 3);\nend.",
-        "var b: array of byte;\nbegin\n  SetLength(b, 300);\n  b[0] := 1;\n  packet(b, 255);\nend.",
-        "begin\n  packet([1], 0);\nend."}) {
+  struct Case {
+    const char* script;
+    const char* logged; // as every refused packet leaves in the debug log
+  };
+  for (const Case& c : {Case{"begin\n  packet([1, 2], 3);\nend.",
+                             "Packet not sent: length 3 is outside 1 to 2 bytes"},
+                        Case{"var b: array of byte;\nbegin\n  SetLength(b, 300);\n  b[0] := 1;\n  "
+                             "packet(b, 255);\nend.",
+                             "Packet not sent: length 255 is outside 1 to 254 bytes"},
+                        Case{"begin\n  packet([1], 0);\nend.",
+                             "Packet not sent: length 0 is outside 1 to 1 bytes"}}) {
+    const char* script = c.script;
     boxes().clear();
     caret.positions.clear();
+    f.log.entries.clear();
     tick(script);
+    EXPECT_EQ(f.log.entries, std::vector<std::string>{c.logged}) << script;
     EXPECT_TRUE(f.frames().empty()) << script;
     ASSERT_EQ(boxes().size(), 1u) << script;
     EXPECT_EQ(boxes()[0].rfind("Packet length ", 0), 0u) << boxes()[0];
@@ -273,17 +283,21 @@ public:
   }
 };
 
-TEST(ScripterReentry, ATickWhileABoxIsOpenDoesNothing) {
+TEST(ScripterReentry, ATickWhileABoxIsOpenRunsAllButTheScript) {
   fakes::FakePlatform fake;
+  fakes::FakeClient client{fake};
   ReenteringDialogs dialogs;
   fakes::RecordingUiHooks ui;
   fakes::RecordingLog log;
   Bot bot{fake.platform, dialogs, ui, log};
+  bot.link.ClientWindowHandle = fakes::FakeClient::Window;
+  client.setContainer(0, "Backpack", 20, {{2148, 100}, {2148, 100}});
   RecordingCaret caret;
   ScriptRunner runner{bot, caret};
   int nested = 0;
   dialogs.whileOpen = [&] {
     ++nested;
+    bot.controls.CheckBox9 = true; // a game master came: "Play Alarm" is ticked meanwhile
     runner.ScripterTimer();
   };
   bot.controls.CheckBox5 = true;
@@ -291,7 +305,9 @@ TEST(ScripterReentry, ATickWhileABoxIsOpenDoesNothing) {
   bot.memo1 = "begin\n  raise Exception.Create('stop');\nend.";
   runner.ScripterTimer();
   EXPECT_EQ(nested, 1);
-  EXPECT_EQ(dialogs.messages.size(), 1u); // the nested tick showed nothing and ran nothing
+  EXPECT_EQ(dialogs.messages.size(), 1u); // the nested tick ran no script and showed nothing
+  EXPECT_EQ(fake.sound.played, std::vector<std::string>{"alert.wav"}); // but sounded the alarm
+  EXPECT_EQ(fake.packets.frames.size(), 2u); // and changed gold, as the first tick did
   EXPECT_FALSE(runner.busy());
 }
 
