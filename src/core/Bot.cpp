@@ -18,12 +18,16 @@ const char* const ExampleScript = "const\n"
 Bot::Bot(Platform& platformServices, UserDialogs& userDialogs, UiHooks& uiHooks, LogSink& log)
     : platform(platformServices), dialogs(userDialogs), ui(uiHooks), link(platformServices),
       game(link, target), channel(link, platformServices, log), actions(link, game, channel),
-      input(link) {
+      input(link), activity(platformServices.clock) {
   link.ClientWindowHandle = NoClient;
   target.TargetActive = false;
   target.TargetIndex = 0;
   target.TargetId = 0;
   link.EnableDebugPrivilege("SeDebugPrivilege", true);
+  activity.resetCounters();
+  activity.warned = [this](const ActivityRecord&) {
+    if (activity.AlarmOnWarnings) SoundAlarm();
+  };
 }
 
 void Bot::ClearTarget() {
@@ -43,6 +47,7 @@ void Bot::StartAll() {
   timers.walker.setEnabled(true);
   timers.Scripter.setEnabled(true);
   controls.BCButton10 = "STOP ALL";
+  activity.resetCounters();
 }
 
 void Bot::StopOrStartAll() {

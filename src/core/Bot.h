@@ -8,6 +8,7 @@
 #include "client/ClientLink.h"
 #include "client/GameState.h"
 #include "client/TargetState.h"
+#include "core/Activity.h"
 #include "core/Controls.h"
 #include "core/LineList.h"
 #include "core/TaskTimer.h"
@@ -48,6 +49,7 @@ public:
 
   Controls controls;
   TaskTimers timers;
+  Activity activity;
 
   void ClearTarget();
   // The stop half of STOP ALL, without the caption change.
