@@ -202,8 +202,11 @@ std::int64_t Activity::nowMs() const {
 
 bool Activity::repeats(const ActivityRecord& r, const std::string& words) const {
   const std::size_t f = static_cast<std::size_t>(r.feature);
-  // The same warning again is the same episode until the feature's state has moved on.
-  if (r.isWarning()) return states_[f].mode == FeatureMode::Stuck && states_[f].detail == words;
+  // The same warning again is the same episode until the feature's state has moved on; a
+  // script's new error is news, another stack that does not fit the full backpack is not.
+  if (r.isWarning())
+    return states_[f].mode == FeatureMode::Stuck && states_[f].reported == r.what &&
+           (r.what != Happening::ScriptStopped || states_[f].detail == words);
   return KindOf(r.what).repeating && last_[f].words == words &&
          r.timeMs - last_[f].atMs < RepeatQuietMs;
 }
@@ -218,7 +221,7 @@ void Activity::report(ActivityRecord record) {
   }
   record.serial = ++serial_;
   record.timeText = clock_.longTimeText();
-  states_[f] = {KindOf(record.what).mode, words, record.timeMs};
+  states_[f] = {KindOf(record.what).mode, words, record.timeMs, record.what};
   last_[f] = {words, record.timeMs};
   count(record);
   records_.push_back(record);
@@ -246,7 +249,7 @@ void Activity::count(const ActivityRecord& r) {
 void Activity::setState(Feature feature, FeatureMode mode, std::string detail) {
   FeatureState& s = states_[static_cast<std::size_t>(feature)];
   if (s.mode == mode && s.detail == detail) return;
-  s = {mode, std::move(detail), clock_.nowMs()};
+  s = {mode, std::move(detail), clock_.nowMs(), std::nullopt};
 }
 
 void Activity::clearStuck(Feature feature, std::string detail) {

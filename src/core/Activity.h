@@ -82,6 +82,7 @@ struct FeatureState {
   FeatureMode mode = FeatureMode::Waiting;
   std::string detail;
   std::int64_t sinceMs = 0;
+  std::optional<Happening> reported; // what set it, when a record did
 };
 
 struct HuntCounters {

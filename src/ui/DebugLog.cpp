@@ -1,5 +1,6 @@
 #include "ui/DebugLog.h"
 
+#include "ui/FollowBottom.h"
 #include "ui/QtText.h"
 #include "ui/TextFile.h"
 
@@ -17,10 +18,10 @@ void DebugLog::attach(QPlainTextEdit* memo) {
 }
 
 void DebugLog::append(const std::string& entry) {
-  if (memo_)
-    memo_->appendPlainText(ToQt(entry));
-  else
-    early_.push_back(entry);
+  if (!memo_) return early_.push_back(entry);
+  FollowBottom follow(memo_);
+  memo_->appendPlainText(ToQt(entry));
+  follow.follow();
 }
 
 std::vector<std::string> DebugLog::lines() const {

@@ -1,5 +1,6 @@
 // TabSheet1 "Info": the status, the light hack, the alarms and idle guards, profile slots.
 #include "core/Bot.h"
+#include "ui/ActivityPanel.h"
 #include "ui/Bindings.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/Features.h"
@@ -68,10 +69,12 @@ QWidget* BuildInfoPage(PageContext& context, QWidget* parent) {
   auto* grid = new QGridLayout(page);
   grid->addLayout(status, 0, 0);
   grid->addLayout(guards, 0, 1);
-  grid->addLayout(slotRow, 1, 0, 1, 2);
+  // What the bot is doing, in the free space above the bottom row.
+  grid->addWidget(new ActivityPanel(context.bot, page), 1, 0, 1, 2);
+  grid->addLayout(slotRow, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
-  grid->setRowStretch(0, 1);
+  grid->setRowStretch(1, 1);
   return page;
 }
 
