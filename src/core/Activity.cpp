@@ -35,9 +35,7 @@ HappeningKind KindOf(Happening what) {
 }
 
 std::string PlaceText(const std::optional<Place>& place) {
-  if (!place) return "an unknown place";
-  return std::to_string(place->x) + ", " + std::to_string(place->y) + ", " +
-         std::to_string(place->z);
+  return place ? PlaceText(*place) : "an unknown place";
 }
 
 std::string LineText(const ActivityRecord& r) {
@@ -58,6 +56,10 @@ std::string Quoted(const std::string& statusText) {
 }
 
 } // namespace
+
+std::string PlaceText(const Place& place) {
+  return std::to_string(place.x) + ", " + std::to_string(place.y) + ", " + std::to_string(place.z);
+}
 
 const char* FeatureName(Feature feature) {
   switch (feature) {

@@ -51,6 +51,8 @@ struct Place {
   std::int64_t x = 0, y = 0, z = 0;
   bool operator==(const Place&) const = default;
 };
+// "32006, 32004, 7"
+std::string PlaceText(const Place& place);
 
 struct ActivityRecord {
   Feature feature = Feature::Client;

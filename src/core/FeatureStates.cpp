@@ -34,6 +34,11 @@ public:
       return {FeatureMode::Waiting, "no listed monster in range"};
     case Feature::Victim:
       if (held) return {FeatureMode::Acting, "keeping the attack on the victim"};
+      // It only looks after the attacker's victims: off with the attacker, once it is idle.
+      if (!c.CheckBox3.get()) {
+        Shown shown = recent(feature, "");
+        return shown.mode == FeatureMode::Waiting ? off() : shown;
+      }
       return recent(feature, "no victim");
     case Feature::Looter:
       if (!c.CheckBox4.get()) return off();

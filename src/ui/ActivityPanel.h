@@ -14,6 +14,7 @@ namespace vandrel {
 class Bot;
 
 class ActivityPanel : public QWidget {
+  Q_OBJECT
 public:
   static constexpr int RefreshMs = 250;
 

@@ -4,27 +4,60 @@
 #include "ui/ErrorBoxes.h"
 #include "ui/Features.h"
 #include "ui/PageKit.h"
+#include "ui/QtText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace vandrel {
 
 namespace {
 
+// A position line's tooltip is its place in numbers; the line itself stays as stored.
+class RoutePlaceTips : public QObject {
+public:
+  explicit RoutePlaceTips(QListView* view) : QObject(view), view_(view) {
+    view->viewport()->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = view_->indexAt(help->pos());
+    const auto place =
+        index.isValid()
+            ? WaypointList::PositionEntryPlace(FromQt(index.data(Qt::DisplayRole).toString()))
+            : std::nullopt;
+    if (place)
+      QToolTip::showText(help->globalPos(), ToQt(PlaceText(*place)), view_->viewport(),
+                         view_->visualRect(index));
+    else
+      QToolTip::hideText();
+    return true;
+  }
+
+private:
+  QListView* view_;
+};
+
 QLayout* RouteColumn(PageContext& context, QWidget* page) {
   WaypointList& w = context.features.waypoints;
   ErrorBoxes& errors = context.errors;
   auto* column = new QVBoxLayout;
   column->addWidget(MakeLabel(page, "Label3", QStringLiteral("Waypoints")));
-  column->addWidget(MakeList(page, "way", context.bot.way, errors), 1);
+  QListView* way = MakeList(page, "way", context.bot.way, errors);
+  new RoutePlaceTips(way);
+  column->addWidget(way, 1);
 
   struct RouteButton {
     const char* name;

@@ -6,8 +6,8 @@
 namespace vandrel {
 
 FollowBottom::FollowBottom(QAbstractScrollArea* area)
-    : area_(area), wasAtBottom_(area->verticalScrollBar()->value() >=
-                                area->verticalScrollBar()->maximum()) {}
+    : area_(area),
+      wasAtBottom_(area->verticalScrollBar()->value() >= area->verticalScrollBar()->maximum()) {}
 
 void FollowBottom::follow() {
   if (!wasAtBottom_) return;
