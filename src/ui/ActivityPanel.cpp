@@ -39,6 +39,7 @@ ActivityPanel::ActivityPanel(Bot& bot, QWidget* parent) : QWidget(parent), bot_(
   list_->setSelectionMode(QAbstractItemView::NoSelection);
   list_->setUniformItemSizes(true);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  new FollowBottom(list_);
 
   auto* side = new QVBoxLayout;
   side->setSpacing(0);
@@ -80,7 +81,6 @@ void ActivityPanel::refresh() {
 
 void ActivityPanel::appendNewRecords() {
   if (bot_.activity.lastSerial() == shownSerial_) return;
-  FollowBottom follow(list_);
   for (const ActivityRecord& record : bot_.activity.since(shownSerial_)) {
     auto* item = new QListWidgetItem(ToQt(record.timeText + "  " + Describe(record)));
     if (record.isWarning()) {
@@ -92,7 +92,6 @@ void ActivityPanel::appendNewRecords() {
   }
   while (list_->count() > static_cast<int>(Activity::Kept))
     delete list_->takeItem(0);
-  follow.follow();
 }
 
 void ActivityPanel::showStates() {

@@ -11,6 +11,7 @@ namespace vandrel {
 
 void DebugLog::attach(QPlainTextEdit* memo) {
   memo_ = memo;
+  new FollowBottom(memo_);
   memo_->setPlainText(QStringLiteral("Debug log"));
   for (const auto& entry : early_)
     memo_->appendPlainText(ToQt(entry));
@@ -19,9 +20,7 @@ void DebugLog::attach(QPlainTextEdit* memo) {
 
 void DebugLog::append(const std::string& entry) {
   if (!memo_) return early_.push_back(entry);
-  FollowBottom follow(memo_);
   memo_->appendPlainText(ToQt(entry));
-  follow.follow();
 }
 
 std::vector<std::string> DebugLog::lines() const {

@@ -1,21 +1,30 @@
 #include "ui/FollowBottom.h"
 
-#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace vandrel {
 
-FollowBottom::FollowBottom(QAbstractScrollArea* area)
-    : area_(area),
-      wasAtBottom_(area->verticalScrollBar()->value() >= area->verticalScrollBar()->maximum()) {}
+FollowBottom::FollowBottom(QAbstractScrollArea* area) : QObject(area), area_(area) {
+  QScrollBar* bar = area->verticalScrollBar();
+  // New lines change the range, not the value.
+  connect(bar, &QScrollBar::rangeChanged, this, [this] { toBottom(); });
+  connect(bar, &QScrollBar::valueChanged, this,
+          [this, bar](int value) { following_ = value >= bar->maximum(); });
+  area->installEventFilter(this);
+}
 
-void FollowBottom::follow() {
-  if (!wasAtBottom_) return;
-  // An item view lays its new rows out late; scrollToBottom lays them out first.
-  if (auto* view = qobject_cast<QAbstractItemView*>(area_))
-    view->scrollToBottom();
-  else
-    area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->maximum());
+bool FollowBottom::eventFilter(QObject*, QEvent* event) {
+  // A text memo shown again goes back to its old top line without a word: after its layout,
+  // the bottom again.
+  if (event->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { toBottom(); });
+  return false;
+}
+
+void FollowBottom::toBottom() {
+  if (following_) area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->maximum());
 }
 
 } // namespace vandrel

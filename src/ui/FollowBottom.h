@@ -1,20 +1,25 @@
 #pragma once
-// A list or log that follows new lines: it stays at the bottom while the user has not
-// scrolled up, and stays where the user put it otherwise.
+// Makes a list or log follow new lines: it stays at the bottom as lines come in, also while
+// hidden, until the user scrolls up, and follows again once the user is back at the bottom.
+#include <QObject>
+
 class QAbstractScrollArea;
 
 namespace vandrel {
 
-class FollowBottom {
+class FollowBottom : public QObject {
 public:
-  // Asks before the new lines go in.
+  // Owned by the area.
   explicit FollowBottom(QAbstractScrollArea* area);
-  // Scrolls down to the new lines if the area was at the bottom before.
-  void follow();
+  bool following() const { return following_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void toBottom();
   QAbstractScrollArea* area_;
-  bool wasAtBottom_;
+  bool following_ = true;
 };
 
 } // namespace vandrel

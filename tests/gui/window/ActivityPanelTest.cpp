@@ -80,6 +80,7 @@ private slots:
     f.client.setContainer(1, "Dead Rotworm", 8, {{3976, 3}});
     f.window->features().looter.TLooterTimer();
     f.panel->refresh();
+    QCoreApplication::processEvents();
 
     QListWidget* list = f.panel->list();
     QCOMPARE(list->count(), 2);
@@ -110,6 +111,7 @@ private slots:
         activity.report(
             {.feature = Feature::Walker, .what = Happening::WaitLine, .line = i, .lineCount = n});
       f.panel->refresh();
+      QCoreApplication::processEvents(); // the list lays its new rows out
     };
     QScrollBar* bar = f.panel->list()->verticalScrollBar();
     add(60);
@@ -154,20 +156,30 @@ private slots:
   }
 
   void theDebugLogFollowsNewLinesUnlessScrolledUp() {
-    Shown f(3);
+    // The entries come while another page is on show, as they do in a hunt.
+    Shown f(0);
     auto* dbg = f.find<QPlainTextEdit>("dbg");
     QScrollBar* bar = dbg->verticalScrollBar();
-    for (int i = 0; i < 100; ++i)
-      f.window->debugLog().append("line " + std::to_string(i));
+    const auto append = [&f](int n) {
+      for (int i = 0; i < n; ++i)
+        f.window->debugLog().append("line " + std::to_string(i));
+      QCoreApplication::processEvents();
+    };
+    append(100);
+    f.window->pages()->setCurrentIndex(3);
+    QCoreApplication::processEvents();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
-    bar->setValue(2);
-    f.window->debugLog().append("one more");
+    bar->setValue(2); // the user scrolls up
+    append(1);
     QCOMPARE(bar->value(), 2);
     bar->setValue(bar->maximum());
-    f.window->debugLog().append("and another");
+    f.window->pages()->setCurrentIndex(0);
+    append(50);
+    f.window->pages()->setCurrentIndex(3);
+    QCoreApplication::processEvents();
     QCOMPARE(bar->value(), bar->maximum());
-    QCOMPARE(f.window->debugLog().lines().back(), std::string("and another"));
+    QCOMPARE(f.window->debugLog().lines().back(), std::string("line 49"));
   }
 
   void theRouteShowsEachPositionLinesPlaceAsATooltip() {
