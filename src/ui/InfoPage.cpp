@@ -70,7 +70,10 @@ QWidget* BuildInfoPage(PageContext& context, QWidget* parent) {
   grid->addLayout(status, 0, 0);
   grid->addLayout(guards, 0, 1);
   // What the bot is doing, in the free space above the bottom row.
-  grid->addWidget(new ActivityPanel(context.bot, page), 1, 0, 1, 2);
+  // It takes what the rows above and below leave, and never squeezes them.
+  auto* activity = new ActivityPanel(context.bot, page);
+  activity->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  grid->addWidget(activity, 1, 0, 1, 2);
   grid->addLayout(slotRow, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
