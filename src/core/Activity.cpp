@@ -229,7 +229,7 @@ void Activity::report(ActivityRecord record) {
   records_.push_back(record);
   while (records_.size() > Kept)
     records_.pop_front();
-  if (record.isWarning() && warned) warned(records_.back());
+  if (listed) listed(records_.back());
 }
 
 void Activity::count(const ActivityRecord& r) {

@@ -1,8 +1,6 @@
 #pragma once
 // What the bot is doing: small records that the features report, kept in a bounded list, one
 // state per feature, the hunt's counters and the warnings. Plain C++ for every window.
-#include "core/Setting.h"
-
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -147,9 +145,8 @@ public:
   void resetCounters();
   std::int64_t nowMs() const;
 
-  // "Alarm on warnings": the bot sounds the alarm for each new warning when it is ticked.
-  Setting<bool> AlarmOnWarnings{false};
-  std::function<void(const ActivityRecord&)> warned;
+  // Each record as it is listed.
+  std::function<void(const ActivityRecord&)> listed;
   StuckWatch walkerWatch;
 
 private:

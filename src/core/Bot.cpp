@@ -1,5 +1,7 @@
 #include "core/Bot.h"
 
+#include "core/FeatureStates.h"
+
 namespace vandrel {
 
 const char* const ExampleScript = "const\n"
@@ -25,9 +27,12 @@ Bot::Bot(Platform& platformServices, UserDialogs& userDialogs, UiHooks& uiHooks,
   target.TargetId = 0;
   link.EnableDebugPrivilege("SeDebugPrivilege", true);
   activity.resetCounters();
-  activity.warned = [this](const ActivityRecord&) {
-    if (activity.AlarmOnWarnings) SoundAlarm();
+  activity.listed = [this](const ActivityRecord& record) {
+    ListActivity(*this, record);
+    ShowActivity(*this);
+    if (record.isWarning() && controls.AlarmOnWarnings) SoundAlarm();
   };
+  ShowActivity(*this);
 }
 
 void Bot::ClearTarget() {

@@ -46,6 +46,7 @@ public:
   LineList hoty;
   LineList whitelist;
   TextField memo1{ExampleScript}; // lines separated by "\n"
+  LineList activityList;          // what the bot did, in words, newest last
 
   Controls controls;
   TaskTimers timers;

@@ -93,4 +93,28 @@ std::vector<StateLine> FeatureStateLines(const Bot& bot) {
   return lines;
 }
 
+std::string ActivityLine(const ActivityRecord& record) {
+  return record.timeText + "  " + (record.isWarning() ? WarningMark : "") + Describe(record);
+}
+
+void ListActivity(Bot& bot, const ActivityRecord& record) {
+  LineList& lines = bot.activityList;
+  if (lines.count() < static_cast<int>(Activity::Kept)) return lines.append(ActivityLine(record));
+  std::vector<std::string> kept(lines.lines().end() - (Activity::Kept - 1), lines.lines().end());
+  kept.push_back(ActivityLine(record));
+  lines.setLines(kept);
+}
+
+void ShowActivity(Bot& bot) {
+  static constexpr std::pair<Feature, TextField Controls::*> shown[] = {
+      {Feature::Client, &Controls::StateClient},      {Feature::Walker, &Controls::StateWalker},
+      {Feature::Attacker, &Controls::StateAttacker},  {Feature::Victim, &Controls::StateVictim},
+      {Feature::Looter, &Controls::StateLooter},      {Feature::Scripter, &Controls::StateScripter},
+      {Feature::Protector, &Controls::StateProtector}};
+  for (const StateLine& line : FeatureStateLines(bot))
+    for (const auto& [feature, field] : shown)
+      if (feature == line.feature) bot.controls.*field = line.text;
+  bot.controls.HuntCounters = CountersText(bot.activity.counters(), bot.activity.nowMs());
+}
+
 } // namespace vandrel

@@ -3,6 +3,7 @@
 #include "client/ClientMemoryMap.h"
 #include "core/Bot.h"
 #include "core/Convert.h"
+#include "core/FeatureStates.h"
 
 #include <string>
 
@@ -20,6 +21,7 @@ constexpr const char* DeadStatusText = "You are dead";
 void StatusInformer::informatorTimer() {
   ClientLink& link = bot_.link;
   NoticeChosenClient();
+  ShowActivity(bot_); // the clock of the counters, and states that age
   if (link.ClientWindowHandle == NoClient) return;
 
   if (bot_.controls.CheckBox1) {

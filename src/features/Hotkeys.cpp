@@ -42,16 +42,32 @@ void Hotkeys::Button26Click() {
   bot_.hoty.removeSelected();
 }
 
+namespace {
+
+// A line typed into a profile file by hand may be megabytes long, and the reason may quote
+// it: a box shows their starts only.
+constexpr std::size_t ShownLine = 40;
+constexpr std::size_t ShownReason = 100;
+
+std::string ShortStart(const std::string& text, std::size_t shown) {
+  return text.size() <= shown ? text : text.substr(0, shown) + "...";
+}
+
+} // namespace
+
 void Hotkeys::Timer3Timer() {
   if (bot_.link.ClientWindowHandle == NoClient) return;
-  // A copy: a box shown below lets the user edit the list while this tick still runs.
-  const std::vector<std::string> lines = bot_.hoty.lines();
-  std::vector<std::pair<std::string, std::string>> unreadable;
+  const std::vector<std::string>& lines = bot_.hoty.lines();
+  const std::string* unreported = nullptr;
+  std::string unreportedWhy;
   for (const std::string& line : lines) {
     std::string why;
     const auto entry = ReadHotkeyLine(line, &why);
     if (!entry) {
-      unreadable.emplace_back(line, why);
+      if (!unreported && !reported_.contains(line)) {
+        unreported = &line;
+        unreportedWhy = std::move(why);
+      }
       continue;
     }
     if (entry->type == static_cast<int>(HotkeyUse::OnYourself) &&
@@ -66,14 +82,14 @@ void Hotkeys::Timer3Timer() {
                            bot_.game.ReadCreatureY(index), bot_.game.ReadCreatureZ(index));
     }
   }
-  for (const auto& [line, why] : unreadable)
-    reportUnreadableLine(line, why);
-}
-
-void Hotkeys::reportUnreadableLine(const std::string& line, const std::string& why) {
-  if (!reported_.insert(line).second) return;
-  bot_.dialogs.messageBox("Hotkey line \"" + line + "\" is skipped: " + why +
-                          ". Hotkey lines look like 070|07D6|0 -Life Fluid.");
+  // Reported after every other line has acted, through the error box, which does not hold up
+  // the next poll; one line per poll, each once.
+  if (unreported) {
+    reported_.insert(*unreported);
+    throw UnreadableHotkeyLine("Hotkey line \"" + ShortStart(*unreported, ShownLine) +
+                               "\" is skipped: " + ShortStart(unreportedWhy, ShownReason) +
+                               ". Hotkey lines look like 070|07D6|0 -Life Fluid.");
+  }
 }
 
 } // namespace vandrel

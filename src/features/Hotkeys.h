@@ -1,10 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace vandrel {
 class Bot;
+
+// A line of the hotkey list that does not read as an entry; it is skipped.
+class UnreadableHotkeyLine : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
 
 class Hotkeys {
 public:
@@ -14,10 +21,11 @@ public:
   void hotkey1KeyUp(std::uint8_t virtualKey);
   void Button25Click(); // "+"
   void Button26Click(); // "-"
+  // Polls every readable line; then throws UnreadableHotkeyLine for the first unreadable line
+  // not reported before.
   void Timer3Timer();
 
 private:
-  void reportUnreadableLine(const std::string& line, const std::string& why);
   Bot& bot_;
   // Lines already reported as unreadable; each is reported once, then skipped quietly.
   std::set<std::string> reported_;

@@ -49,18 +49,25 @@ void ScriptRunner::reportStop(const std::string& why) {
 }
 
 void ScriptRunner::ScripterTimer() {
-  // A tick that comes while a box of an earlier tick is open (the boxes keep the timers
-  // running) does nothing: the engine is never entered from inside its own run or report.
+  // The alarm lets pending events through, so a tick can come while this one's own tasks
+  // still run; it is skipped whole.
+  if (inTasks_) return;
+  Controls& c = bot_.controls;
+  {
+    BusyScope tasks(inTasks_);
+    TaskTimer& timer = bot_.timers.Scripter;
+    int interval = StrToInt(c.Edit6.get());
+    timer.setInterval(interval < MinimumIntervalMs ? MinimumIntervalMs : interval);
+    if (c.CheckBox21.get()) timer.setInterval(1200 + bot_.platform.random.uniform(4000));
+    if (c.CheckBox7.get()) bot_.actions.UseItemByIdAndCount(GoldCoinId, 100);
+    if (c.CheckBox9.get()) bot_.SoundAlarm();
+  }
+  if (!c.CheckBox5.get()) return;
+  // A tick that comes while a box of an earlier tick's run or report is open (the boxes keep
+  // the timers running) still paces, changes gold and sounds the alarm above, but runs no
+  // script: the engine is never entered from inside its own run or report.
   if (busy_) return;
   BusyScope scope(busy_);
-  Controls& c = bot_.controls;
-  TaskTimer& timer = bot_.timers.Scripter;
-  int interval = StrToInt(c.Edit6.get());
-  timer.setInterval(interval < MinimumIntervalMs ? MinimumIntervalMs : interval);
-  if (c.CheckBox21.get()) timer.setInterval(1200 + bot_.platform.random.uniform(4000));
-  if (c.CheckBox7.get()) bot_.actions.UseItemByIdAndCount(GoldCoinId, 100);
-  if (c.CheckBox9.get()) bot_.SoundAlarm();
-  if (!c.CheckBox5.get()) return;
 
   std::string text = bot_.memo1.get();
   PSScript1Compile();

@@ -25,6 +25,7 @@ public:
 
   // The engine, for limits and hooks (tests, the command-line front).
   script::ScriptEngine& engine() { return engine_; }
+  // True while a script is compiled, run or reported (its boxes may be open).
   bool busy() const { return busy_; }
 
 private:
@@ -34,6 +35,7 @@ private:
   ScriptCaret& caret_;
   script::ScriptEngine engine_;
   bool busy_ = false;
+  bool inTasks_ = false; // steps before the script: pace, gold change, alarm
 };
 
 } // namespace vandrel

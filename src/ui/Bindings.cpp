@@ -76,6 +76,22 @@ void BindComboIndex(QComboBox* box, Number& value) {
   };
 }
 
+void BindEditableComboIndex(QComboBox* box, Number& value) {
+  // The user may type into the box: the item is the one whose text the box shows (letter case
+  // aside), none while it shows any other text.
+  const auto shownItem = [](QComboBox* b) {
+    return b->findText(b->currentText(), Qt::MatchFixedString);
+  };
+  if (shownItem(box) != value) box->setCurrentIndex(value);
+  value = shownItem(box);
+  QObject::connect(box, &QComboBox::currentTextChanged, box,
+                   [box, &value, shownItem] { value = shownItem(box); });
+  QPointer<QComboBox> guarded(box);
+  value.changed = [guarded, shownItem](const int& i) {
+    if (guarded && shownItem(guarded) != i) guarded->setCurrentIndex(i);
+  };
+}
+
 LineListModel::LineListModel(LineList& list, QObject* parent)
     : QAbstractListModel(parent), list_(list) {}
 

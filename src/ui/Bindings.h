@@ -26,6 +26,8 @@ void BindCaption(QAbstractButton* button, TextField& value);
 void BindSlider(QSlider* slider, Number& value);
 // The chosen item's index; -1 while none is chosen.
 void BindComboIndex(QComboBox* box, Number& value);
+// The same for a box with an edit field: the item whose text is shown, -1 for any other text.
+void BindEditableComboIndex(QComboBox* box, Number& value);
 
 // A list box over a LineList: the lines shown are the list's own.
 class LineListModel : public QAbstractListModel {

@@ -10,17 +10,18 @@
 namespace vandrel {
 
 void DebugLog::attach(QPlainTextEdit* memo) {
-  memo_ = memo;
+  memo_ = memo; // it comes with its design text
   new FollowBottom(memo_);
-  memo_->setPlainText(QStringLiteral("Debug log"));
   for (const auto& entry : early_)
     memo_->appendPlainText(ToQt(entry));
   early_.clear();
 }
 
 void DebugLog::append(const std::string& entry) {
-  if (!memo_) return early_.push_back(entry);
-  memo_->appendPlainText(ToQt(entry));
+  if (memo_)
+    memo_->appendPlainText(ToQt(entry));
+  else
+    early_.push_back(entry);
 }
 
 std::vector<std::string> DebugLog::lines() const {

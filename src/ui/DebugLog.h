@@ -15,7 +15,7 @@ class DebugLog : public LogSink {
 public:
   static constexpr const char* FileName = "debuglog.txt";
 
-  // The memo starts with the line "Debug log"; entries logged before it exists follow it.
+  // The memo keeps its design text; entries logged before it exists follow it.
   void attach(QPlainTextEdit* memo);
   void append(const std::string& entry) override;
   std::vector<std::string> lines() const;

@@ -1,28 +1,26 @@
 #include "ui/MainWindow.h"
 
 #include "ui/AppSettings.h"
-#include "ui/Bindings.h"
 #include "ui/ClientChooser.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/NewsFetcher.h"
+#include "ui/OwnWindowNames.h"
 #include "ui/PageKit.h"
 #include "ui/QtText.h"
 #include "ui/ScripterPage.h"
 #include "ui/TaskTimerDriver.h"
 #include "ui/TextFile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,11 +29,6 @@ namespace vandrel {
 namespace {
 
 const char* const ProductTitle = "Vandrel 2";
-constexpr int HeaderHeight = 40;
-constexpr int ColumnLeft = 8;
-constexpr int ColumnWidth = 120;
-constexpr int ColumnButtonHeight = 40;
-constexpr int ColumnSpacing = 8;
 constexpr int NewsTimeoutMs = 30000;
 
 // GroupBox1: the coloured frame. The window has no title bar, so it is dragged by this.
@@ -45,7 +38,7 @@ public:
     setObjectName(QStringLiteral("GroupBox1"));
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(73, 23, 180));
+    colours.setColor(QPalette::Window, ToQt(window::Frame().frame));
     setPalette(colours);
   }
 
@@ -63,23 +56,6 @@ protected:
 private:
   MainWindow& window_;
 };
-
-QFont WindowFont() {
-  // Liberation Sans has Arial's metrics, so the layout holds where Arial is missing.
-  QFont font;
-  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-  font.setPixelSize(11);
-  font.setBold(true);
-  return font;
-}
-
-QString FrameButtonStyle(const char* background) {
-  return QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid "
-                        "rgba(255,255,255,90); }"
-                        "QPushButton:hover { background: rgb(103,63,210); }"
-                        "QPushButton:pressed { background: rgb(43,13,120); }")
-      .arg(QString::fromLatin1(background));
-}
 
 QString NewsText(const QByteArray& body) {
   QStringList lines;
@@ -112,13 +88,13 @@ MainWindow::MainWindow(Platform& platform, MainWindowOptions options)
   setObjectName(QStringLiteral("TForm1"));
   QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ProductTitle));
   setWindowTitle(QString::fromLatin1(ProductTitle));
-  setFont(WindowFont());
-  setFixedSize(FrameWidth, FrameHeight);
+  setFont(ToQt(window::Frame().font));
+  setFixedSize(window::Frame().width, window::Frame().height);
 
   buildFrame();
   buildPages();
   chooser_ = new ClientChooser(bot_, *errors_, this);
-  chooser_->setFont(WindowFont());
+  chooser_->setFont(ToQt(window::Frame().font));
   chooser_->FillList();
   startTimers();
 }
@@ -133,136 +109,86 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildFrame() {
   auto* frame = new FrameBox(*this);
-  frame->setGeometry(0, 0, FrameWidth, FrameHeight);
+  frame->setGeometry(0, 0, window::Frame().width, window::Frame().height);
+  pageContext_.reset(new PageContext{bot_, &features_, errors_,
+                                     [this](const window::Control& c) { act(c); }, nullptr});
+  BuildControls(*pageContext_, window::FrameControls(), frame);
 
-  auto* BCLabel1 = new QLabel(QStringLiteral("Vandrel 2 for Tibianic"), frame);
-  BCLabel1->setObjectName(QStringLiteral("BCLabel1"));
-  BCLabel1->setStyleSheet(
-      QStringLiteral("QLabel { color: white; background: navy; font-weight: bold; font-size: 20px; "
-                     "padding: 0 8px; }"));
-  BCLabel1->setGeometry(ColumnLeft, 6, 280, 30);
-
-  auto frameButton = [&](const char* name, const QString& caption, const char* background) {
-    auto* button = new QPushButton(caption, frame);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFlat(true);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(FrameButtonStyle(background));
-    return button;
-  };
-
-  auto* BCButton7 = frameButton("BCButton7", QStringLiteral("_"), "rgb(73,23,180)");
-  BCButton7->setGeometry(FrameWidth - 8 - 2 * 30 - 4, 8, 30, 26);
-  connect(BCButton7, &QPushButton::clicked, this, [this] { BCButton7Click(); });
-  auto* BCButton2 = frameButton("BCButton2", QStringLiteral("X"), "rgb(215,0,0)");
-  BCButton2->setGeometry(FrameWidth - 8 - 30, 8, 30, 26);
-  connect(BCButton2, &QPushButton::clicked, this, [this] { BCButton2Click(); });
-
-  struct ColumnButton {
-    const char* name;
-    const char* caption;
-    std::function<void()> click;
-  };
-  auto page = [this](int index) {
-    return [this, index] { PageControl1_->setCurrentIndex(index); };
-  };
-  const ColumnButton column[] = {
-      {"BCButton1", "SELECT CLIENT", [this] { BCButton1Click(); }},
-      {"BCButton3", "INFO", page(0)},
-      {"BCButton4", "CAVEBOT", page(1)},
-      {"BCButton5", "SCRIPTER", page(2)},
-      {"BCButton9", "PROTECTOR", page(4)},
-      {"BCButton6", "OTHER", page(3)},
-      {"BCButton10", "STOP ALL", [this] { BCButton10Click(); }},
-      {"BCButton11", "NEWS", page(5)},
-  };
-  int top = HeaderHeight + 8;
-  for (const auto& entry : column) {
-    auto* button = frameButton(entry.name, QString::fromLatin1(entry.caption), "rgb(73,23,180)");
-    button->setGeometry(ColumnLeft, top, ColumnWidth, ColumnButtonHeight);
-    top += ColumnButtonHeight + ColumnSpacing;
-    connect(button, &QPushButton::clicked, this,
-            [this, click = entry.click] { errors_->guard(click); });
-  }
-  BindCaption(frame->findChild<QPushButton*>(QStringLiteral("BCButton1")), bot_.controls.BCButton1);
-  BindCaption(frame->findChild<QPushButton*>(QStringLiteral("BCButton10")),
-              bot_.controls.BCButton10);
-
-  auto* Panel1 = new QWidget(frame);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setAutoFillBackground(true);
-  QPalette white = Panel1->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  Panel1->setPalette(white);
-  // A press on the page area must not reach the frame and start a drag.
-  Panel1->setAttribute(Qt::WA_NoMousePropagation);
-  const int panelLeft = ColumnLeft + ColumnWidth + 8;
-  Panel1->setGeometry(panelLeft, HeaderHeight + 4, FrameWidth - panelLeft - 8,
-                      FrameHeight - HeaderHeight - 12);
+  auto* Panel1 = frame->findChild<QWidget*>(QStringLiteral("Panel1"));
   PageControl1_ = new QStackedWidget(Panel1);
   PageControl1_->setObjectName(QStringLiteral("PageControl1"));
-  auto* panelLayout = new QVBoxLayout(Panel1);
-  panelLayout->setContentsMargins(2, 2, 2, 2);
-  panelLayout->addWidget(PageControl1_);
+  const window::Rect& area = window::Frame().pageArea;
+  PageControl1_->setGeometry(area.x - Panel1->x(), area.y - Panel1->y(), area.width, area.height);
 }
 
 void MainWindow::buildPages() {
-  pageContext_.reset(new PageContext{bot_, features_, *errors_, log_});
-  PageContext* context = pageContext_.get();
+  for (const window::Page& page : window::Pages()) {
+    if (&page == &ScripterPage::Description()) {
+      scripterPage_ = new ScripterPage(bot_, PageControl1_);
+      // "Script Library" opens the address this window was given.
+      connect(scripterPage_, &ScripterPage::Button23Clicked, this,
+              [this] { errors_->guard([this] { Button23Click(); }); });
+      PageControl1_->addWidget(scripterPage_);
+    } else {
+      PageControl1_->addWidget(BuildPage(*pageContext_, page, PageControl1_));
+    }
+  }
+  log_.attach(PageControl1_->findChild<QPlainTextEdit*>(QStringLiteral("dbg")));
+  news_ = PageControl1_->findChild<QPlainTextEdit*>(QStringLiteral("news"));
+  showPage(window::StartPage().name);
+}
 
-  PageControl1_->addWidget(BuildInfoPage(*context, PageControl1_));
-  PageControl1_->addWidget(BuildCavebotPage(*context, PageControl1_));
+void MainWindow::showPage(const char* name) {
+  PageControl1_->setCurrentWidget(
+      PageControl1_->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly));
+}
 
-  auto* TabSheet3 = new QWidget(PageControl1_);
-  TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-  auto* scripterLayout = new QVBoxLayout(TabSheet3);
-  scripterPage_ = new ScripterPage(bot_, TabSheet3);
-  scripterLayout->addWidget(scripterPage_, 1);
-  // "Script Library" opens the address this window was given.
-  connect(scripterPage_, &ScripterPage::Button23Clicked, this,
-          [this] { errors_->guard([this] { Button23Click(); }); });
-  PageControl1_->addWidget(TabSheet3);
-
-  PageControl1_->addWidget(BuildOtherPage(*context, PageControl1_));
-  PageControl1_->addWidget(BuildProtectorPage(*context, PageControl1_));
-
-  auto* TabSheet6 = new QWidget(PageControl1_);
-  TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
-  news_ = new QPlainTextEdit(TabSheet6);
-  news_->setObjectName(QStringLiteral("news"));
-  news_->setReadOnly(true);
-  news_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  news_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  news_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  auto* newsLayout = new QVBoxLayout(TabSheet6);
-  newsLayout->addWidget(news_);
-  PageControl1_->addWidget(TabSheet6);
-
-  PageControl1_->setCurrentWidget(TabSheet6);
+void MainWindow::act(const window::Control& control) {
+  switch (control.action) {
+  case window::WindowAction::None:
+    return;
+  case window::WindowAction::ChooseClient:
+    return BCButton1Click();
+  case window::WindowAction::Minimise:
+    return BCButton7Click();
+  case window::WindowAction::End:
+    return BCButton2Click();
+  case window::WindowAction::ShowPage:
+    return showPage(control.page);
+  case window::WindowAction::StopOrStartAll:
+    return BCButton10Click();
+  case window::WindowAction::OpenScriptLibrary:
+    return Button23Click();
+  case window::WindowAction::SaveDebugLog:
+    return log_.saveToFile();
+  }
 }
 
 void MainWindow::startTimers() {
-  TaskTimers& t = bot_.timers;
-  Features& f = features_;
-  const std::pair<const char*, std::pair<TaskTimer*, std::function<void()>>> table[] = {
-      {"informator", {&t.informator, [&f] { f.informer.informatorTimer(); }}},
-      {"walker", {&t.walker, [&f] { f.walker.walkerTimer(); }}},
-      {"Atacker", {&t.Atacker, [&f] { f.attacker.AtackerTimer(); }}},
-      {"TLooter", {&t.TLooter, [&f] { f.looter.TLooterTimer(); }}},
-      {"follower", {&t.follower, [&f] { f.tracker.followerTimer(); }}},
-      {"Scripter", {&t.Scripter, [this] { scripterPage_->ScripterTimer(); }}},
-      {"Timer3", {&t.Timer3, [&f] { f.hotkeys.Timer3Timer(); }}},
-      {"whitel", {&t.whitel, [this] { whitelTimer(); }}},
-      {"restacker", {&t.restacker, [&f] { f.restacker.restackerTimer(); }}},
-      {"GMalarm", {&t.GMalarm, [&f] { f.alarms.GMalarmTimer(); }}},
-      {"Timer1", {&t.Timer1, [&f] { f.alarms.Timer1Timer(); }}},
-      {"Timer2", {&t.Timer2, [&f] { f.alarms.Timer2Timer(); }}},
-      {"newsletter", {&t.newsletter, [this] { newsletterTimer(); }}},
-  };
-  for (const auto& [name, entry] : table) {
-    const QString key = QString::fromLatin1(name);
-    timers_[key] = new TaskTimerDriver(*entry.first, key, entry.second, *errors_, this);
+  for (const window::Timer& entry : window::Timers()) {
+    std::function<void()> tick;
+    if (entry.onTick)
+      tick = [this, &entry] { entry.onTick(features_); };
+    else
+      tick = [this, &entry] { windowTick(entry.windowTick); };
+    const QString key = QString::fromLatin1(entry.name);
+    const auto reentry = entry.guardsReentry ? TaskTimerDriver::Reentry::HandlerGuards
+                                             : TaskTimerDriver::Reentry::Skip;
+    timers_[key] =
+        new TaskTimerDriver(bot_.timers.*entry.state, key, tick, *errors_, this, reentry);
+  }
+}
+
+void MainWindow::windowTick(window::WindowTick tick) {
+  switch (tick) {
+  case window::WindowTick::None:
+    return;
+  case window::WindowTick::Script:
+    return scripterPage_->ScripterTimer();
+  case window::WindowTick::ScanAndRename:
+    return whitelTimer();
+  case window::WindowTick::News:
+    return newsletterTimer();
   }
 }
 
@@ -336,6 +262,10 @@ void MainWindow::whitelTimer() {
   // The task-bar text first, so the caption is never shown with the old name appended.
   QGuiApplication::setApplicationDisplayName(word);
   setWindowTitle(word);
+  // Open boxes carry the word too; the chooser keeps its caption "Clients".
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this && window != chooser_ && window->isVisible()) window->setWindowTitle(word);
+  NameOwnWindows(word);
 }
 
 std::string MainWindow::RandomWindowTitle() {

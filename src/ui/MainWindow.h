@@ -5,6 +5,7 @@
 #include "ui/DebugLog.h"
 #include "ui/Features.h"
 #include "ui/QtDialogs.h"
+#include "window/WindowDescription.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,9 +35,6 @@ struct MainWindowOptions {
 class MainWindow : public QWidget, private UiHooks {
   Q_OBJECT
 public:
-  static constexpr int FrameWidth = 824;
-  static constexpr int FrameHeight = 488;
-
   explicit MainWindow(Platform& platform, MainWindowOptions options = {});
   ~MainWindow() override;
 
@@ -72,6 +70,9 @@ private:
 
   void buildFrame();
   void buildPages();
+  void showPage(const char* name);
+  void act(const window::Control& control);
+  void windowTick(window::WindowTick tick);
   void startTimers();
   void showNews(const QByteArray& body);
 

@@ -1,43 +1,41 @@
 #pragma once
-// Small makers for the pages' controls: each gets its form name as object name, is bound to
-// its Bot value, and runs its handler inside the error guard.
-#include "core/Controls.h"
-#include "core/LineList.h"
+// Makes the window's Qt widgets from the toolkit-neutral description: each widget gets its form
+// name as object name, its place, its Bot value, and runs its handler inside the error guard.
+#include "window/WindowDescription.h"
 
-#include <QString>
+#include <QColor>
+#include <QFont>
+#include <QPoint>
 #include <functional>
+#include <span>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPushButton;
 class QWidget;
 
 namespace vandrel {
 
 class Bot;
-class DebugLog;
 class ErrorBoxes;
 struct Features;
 
 struct PageContext {
   Bot& bot;
-  Features& features;
-  ErrorBoxes& errors;
-  DebugLog& log;
+  Features* features = nullptr; // null where no control built has a feature handler
+  ErrorBoxes* errors = nullptr; // null: handlers run unguarded
+  // Runs a control's window action.
+  std::function<void(const window::Control&)> act;
+  // Makes a control the generic kinds do not cover (the code editor); null: the generic one.
+  std::function<QWidget*(const window::Control&, QWidget* parent)> make;
 };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, ErrorBoxes& errors,
-                        std::function<void()> onClick);
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, Switch& value);
-QLineEdit* MakeEdit(QWidget* parent, const char* name, TextField& value);
-QListView* MakeList(QWidget* parent, const char* name, LineList& list, ErrorBoxes& errors);
+QColor ToQt(window::Colour colour);
+QFont ToQt(const window::Font& font);
 
-QWidget* BuildInfoPage(PageContext& context, QWidget* parent);
-QWidget* BuildCavebotPage(PageContext& context, QWidget* parent);
-QWidget* BuildOtherPage(PageContext& context, QWidget* parent);
-QWidget* BuildProtectorPage(PageContext& context, QWidget* parent);
+// Makes one control on parent; origin is the parent's top left in the control's coordinates.
+QWidget* MakeControl(PageContext& context, const window::Control& control, QWidget* parent,
+                     QPoint origin = {});
+// Makes the controls on one widget; a group box's controls go inside the box.
+void BuildControls(PageContext& context, std::span<const window::Control> controls, QWidget* on);
+// A page widget of the page area's size, named after the page, with its controls.
+QWidget* BuildPage(PageContext& context, const window::Page& page, QWidget* parent);
 
 } // namespace vandrel

@@ -9,15 +9,9 @@
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
-#include <QCheckBox>
 #include <QDesktopServices>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMetaMethod>
-#include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -39,14 +33,26 @@ std::string WithLineFeeds(const std::string& text) {
   return out;
 }
 
-QFont EditorFont() {
+constexpr int EditorFontPixels = 13;
+
+// The editor takes its font by point size only (a pixel size reads as -1 points and draws the
+// text a few pixels high), so the 13 pixels are given as the points they are on its screen.
+QFont EditorFont(const QWidget& editor) {
   // Liberation Mono has the metrics of Courier New, the font scripts were written in.
   QFont font(QStringLiteral("Liberation Mono"));
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
-  font.setPixelSize(13);
+  font.setPointSizeF(EditorFontPixels * 72.0 / editor.logicalDpiY());
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
+}
+
+void SetEditorFont(QsciScintilla* editor) {
+  const QFont font = EditorFont(*editor);
+  editor->setFont(font);
+  editor->setMarginsFont(font);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETFONTQUALITY,
+                        QsciScintillaBase::SC_EFF_QUALITY_NON_ANTIALIASED);
 }
 
 QsciScintilla* MakeEditor(QWidget* parent) {
@@ -54,9 +60,7 @@ QsciScintilla* MakeEditor(QWidget* parent) {
   editor->setObjectName(QStringLiteral("memo1"));
   editor->setUtf8(false); // single-byte text, as the script engine reads it
   editor->setEolMode(QsciScintilla::EolUnix);
-  const QFont font = EditorFont();
-  editor->setFont(font);
-  editor->setMarginsFont(font);
+  SetEditorFont(editor);
   editor->setMarginType(0, QsciScintilla::NumberMargin);
   editor->setMarginLineNumbers(0, true);
   editor->setMarginWidth(0, QStringLiteral("00000"));
@@ -70,6 +74,7 @@ QsciScintilla* MakeEditor(QWidget* parent) {
 
 struct ScripterPage::Impl : ScriptCaret {
   Bot& bot;
+  PageContext context{bot, nullptr, nullptr, {}, {}};
   ScriptRunner runner{bot, *this};
   QsciScintilla* memo1 = nullptr;
   QsciLexerPascal* highlighter = nullptr;
@@ -98,54 +103,44 @@ struct ScripterPage::Impl : ScriptCaret {
     bot.memo1 = WithLineFeeds(FromQt(memo1->text()));
   }
   void applyHighlighter() {
+    // The highlighter colours the text but keeps the editor's font in every style.
+    highlighter->setFont(EditorFont(*memo1));
     memo1->setLexer(highlighterOn ? highlighter : nullptr);
     // Leaving the lexer resets the styles; keep the editor's own font.
-    memo1->setFont(EditorFont());
-    memo1->setMarginsFont(EditorFont());
+    SetEditorFont(memo1);
   }
 };
 
-ScripterPage::ScripterPage(Bot& bot, QWidget* parent) : QWidget(parent), impl_(new Impl(bot)) {
-  Controls& c = bot.controls;
+const window::Page& ScripterPage::Description() {
+  return *window::FindPage("TabSheet3");
+}
 
-  auto* CheckBox5 = MakeCheckBox(this, "CheckBox5", QStringLiteral("Enabled"), c.CheckBox5);
-  auto* Label20 = MakeLabel(this, "Label20", QStringLiteral("Execution delay (ms)"));
-  auto* Edit6 = MakeEdit(this, "Edit6", c.Edit6);
-  Edit6->setMaximumWidth(90);
-  auto* CheckBox21 =
-      MakeCheckBox(this, "CheckBox21", QStringLiteral("Randomize Execution"), c.CheckBox21);
-  auto* Button23 = new QPushButton(QStringLiteral("Script Library"), this);
-  Button23->setObjectName(QStringLiteral("Button23"));
-  Button23->setAutoDefault(false);
-  connect(Button23, &QPushButton::clicked, this, [this] {
+ScripterPage::ScripterPage(Bot& bot, QWidget* parent) : QWidget(parent), impl_(new Impl(bot)) {
+  const window::Page& page = Description();
+  setObjectName(QString::fromLatin1(page.name));
+  const window::Rect& area = window::Frame().pageArea;
+  resize(area.width, area.height);
+
+  PageContext& context = impl_->context;
+  context.make = [this](const window::Control& control, QWidget* on) -> QWidget* {
+    if (control.botText != &Bot::memo1) return nullptr;
+    impl_->memo1 = MakeEditor(on);
+    return impl_->memo1;
+  };
+  context.act = [this](const window::Control& control) {
+    if (control.action != window::WindowAction::OpenScriptLibrary) return;
     if (isSignalConnected(QMetaMethod::fromSignal(&ScripterPage::Button23Clicked)))
       emit Button23Clicked();
     else
       QDesktopServices::openUrl(QUrl(ScriptLibraryAddress()));
-  });
+  };
+  BuildControls(context, page.controls, this);
 
-  impl_->memo1 = MakeEditor(this);
   impl_->highlighter = new QsciLexerPascal(impl_->memo1);
   impl_->applyHighlighter();
   impl_->showBotText();
   connect(impl_->memo1, &QsciScintilla::textChanged, this, [this] { impl_->takeEditorText(); });
   bot.memo1.changed = [this](const std::string&) { impl_->showBotText(); };
-
-  auto* delay = new QVBoxLayout;
-  delay->addWidget(Label20);
-  delay->addWidget(Edit6);
-  auto* top = new QHBoxLayout;
-  top->addWidget(CheckBox5);
-  top->addSpacing(12);
-  top->addLayout(delay);
-  top->addSpacing(12);
-  top->addWidget(CheckBox21);
-  top->addStretch(1);
-  top->addWidget(Button23);
-  auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(0, 0, 0, 0);
-  page->addLayout(top);
-  page->addWidget(impl_->memo1, 1);
 }
 
 ScripterPage::~ScripterPage() {
@@ -166,8 +161,8 @@ void ScripterPage::setHighlighterEnabled(bool on) {
   impl_->applyHighlighter();
 }
 
-// The runner skips a tick that comes while one of its boxes is open, so the engine is never
-// entered from inside its own run or report.
+// A tick that comes while one of the runner's boxes is open runs all but the script, so the
+// engine is never entered from inside its own run or report.
 void ScripterPage::ScripterTimer() {
   impl_->runner.ScripterTimer();
 }

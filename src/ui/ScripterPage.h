@@ -1,6 +1,9 @@
 #pragma once
 // The Scripter page: "Enabled", the execution delay, "Randomize Execution", the code editor
-// memo1 and "Script Library"; it also carries the Scripter timer's tick.
+// memo1 and "Script Library", built from the window's description; it also carries the Scripter
+// timer's tick.
+#include "window/WindowDescription.h"
+
 #include <QWidget>
 
 class QsciScintilla;
@@ -13,6 +16,8 @@ class ScripterPage : public QWidget {
 public:
   ScripterPage(Bot& bot, QWidget* parent = nullptr);
   ~ScripterPage() override;
+  // The page this widget is.
+  static const window::Page& Description();
   // The Scripter timer's handler.
   void ScripterTimer();
 

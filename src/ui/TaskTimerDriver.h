@@ -15,8 +15,12 @@ class ErrorBoxes;
 class TaskTimerDriver : public QObject {
   Q_OBJECT
 public:
+  // What a tick does that comes while the same handler still runs (it waits in a box or lets
+  // events through): skipped, or handed to a handler that guards itself.
+  enum class Reentry { Skip, HandlerGuards };
+
   TaskTimerDriver(TaskTimer& state, const QString& name, std::function<void()> handler,
-                  ErrorBoxes& errors, QObject* parent);
+                  ErrorBoxes& errors, QObject* parent, Reentry reentry = Reentry::Skip);
   ~TaskTimerDriver() override;
 
   QTimer* timer() const { return timer_; }
@@ -29,8 +33,7 @@ private:
   std::function<void()> handler_;
   ErrorBoxes& errors_;
   QTimer* timer_;
-  // A tick that comes while the same handler still runs (it waits in a box or lets events
-  // through) is skipped, so no feature is ever entered twice.
+  Reentry reentry_;
   bool running_ = false;
 };
 

@@ -281,17 +281,21 @@ public:
   }
 };
 
-TEST(ScripterReentry, ATickWhileABoxIsOpenDoesNothing) {
+TEST(ScripterReentry, ATickWhileABoxIsOpenRunsAllButTheScript) {
   fakes::FakePlatform fake;
+  fakes::FakeClient client{fake};
   ReenteringDialogs dialogs;
   fakes::RecordingUiHooks ui;
   fakes::RecordingLog log;
   Bot bot{fake.platform, dialogs, ui, log};
+  bot.link.ClientWindowHandle = fakes::FakeClient::Window;
+  client.setContainer(0, "Backpack", 20, {{2148, 100}, {2148, 100}});
   RecordingCaret caret;
   ScriptRunner runner{bot, caret};
   int nested = 0;
   dialogs.whileOpen = [&] {
     ++nested;
+    bot.controls.CheckBox9 = true; // a game master came: "Play Alarm" is ticked meanwhile
     runner.ScripterTimer();
   };
   bot.controls.CheckBox5 = true;
@@ -299,7 +303,9 @@ TEST(ScripterReentry, ATickWhileABoxIsOpenDoesNothing) {
   bot.memo1 = "begin\n  raise Exception.Create('stop');\nend.";
   runner.ScripterTimer();
   EXPECT_EQ(nested, 1);
-  EXPECT_EQ(dialogs.messages.size(), 1u); // the nested tick showed nothing and ran nothing
+  EXPECT_EQ(dialogs.messages.size(), 1u); // the nested tick ran no script and showed nothing
+  EXPECT_EQ(fake.sound.played, std::vector<std::string>{"alert.wav"}); // but sounded the alarm
+  EXPECT_EQ(fake.packets.frames.size(), 2u); // and changed gold, as the first tick did
   EXPECT_FALSE(runner.busy());
 }
 

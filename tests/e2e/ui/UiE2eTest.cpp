@@ -16,9 +16,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace vandrel {
 namespace {
@@ -95,12 +98,9 @@ TEST(UiE2e, ChoosingThePracticeClientShowsTheCharacter) {
       << TitleOf(native, practice.windowId());
 }
 
-TEST(UiE2e, TheProgramStartsAndRenamesItsWindow) {
-  LinuxPlatform native;
-  ASSERT_TRUE(native.displayConnected());
-  QTemporaryDir workFolder;
+// Starts the real program in a folder of its own, with nothing to reach outside this machine.
+pid_t StartProgram(const QTemporaryDir& workFolder) {
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
     if (::chdir(workFolder.path().toLocal8Bit().constData()) != 0) ::_exit(126);
     ::setenv("VANDREL_NEWS_ADDRESS", "http://127.0.0.1:9/news.txt", 1);
@@ -109,6 +109,24 @@ TEST(UiE2e, TheProgramStartsAndRenamesItsWindow) {
     ::execl(VANDREL_PROGRAM, "vandrel", static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  return child;
+}
+
+// True when the program was still running; it is ended either way.
+bool EndProgram(pid_t child) {
+  int status = 0;
+  const bool stillRunning = ::waitpid(child, &status, WNOHANG) == 0;
+  ::kill(child, SIGTERM);
+  ::waitpid(child, &status, 0);
+  return stillRunning;
+}
+
+TEST(UiE2e, TheProgramStartsAndRenamesItsWindow) {
+  LinuxPlatform native;
+  ASSERT_TRUE(native.displayConnected());
+  QTemporaryDir workFolder;
+  const pid_t child = StartProgram(workFolder);
+  ASSERT_GE(child, 0);
 
   // Its window carries a fresh 11-letter word of c to z within a second or two.
   const QRegularExpression word(QStringLiteral("^[c-z]{11}$"));
@@ -124,12 +142,144 @@ TEST(UiE2e, TheProgramStartsAndRenamesItsWindow) {
         return false;
       },
       8s, 100ms);
-  int status = 0;
-  const bool stillRunning = ::waitpid(child, &status, WNOHANG) == 0;
-  ::kill(child, SIGTERM);
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(stillRunning);
+  EXPECT_TRUE(EndProgram(child));
   EXPECT_TRUE(renamed) << "last title seen: \"" << title << "\"";
+}
+
+// The X windows of a program as the server lists them: every child of the root window made by
+// the program's connection (its ids share the connection's resource base), with its names.
+struct ProgramWindows {
+  struct Window {
+    xcb_window_t id = 0;
+    std::vector<std::string> names; // WM_NAME, _NET_WM_NAME, WM_ICON_NAME, _NET_WM_ICON_NAME
+    std::string wmClass;            // instance and class, each ended by a zero byte
+  };
+  std::vector<Window> windows;
+  std::string caption; // WM_NAME of the window with the program's _NET_WM_PID
+};
+
+class XServer {
+public:
+  XServer() : connection_(xcb_connect(nullptr, nullptr)) {}
+  ~XServer() { xcb_disconnect(connection_); }
+  bool connected() const { return !xcb_connection_has_error(connection_); }
+
+  ProgramWindows windowsOf(pid_t pid) {
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    std::vector<xcb_window_t> children;
+    if (auto* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr)) {
+      const xcb_window_t* ids = xcb_query_tree_children(tree);
+      children.assign(ids, ids + xcb_query_tree_children_length(tree));
+      std::free(tree);
+    }
+    ProgramWindows found;
+    std::optional<xcb_window_t> base;
+    for (xcb_window_t w : children) {
+      const std::string pidBytes = property(w, atom("_NET_WM_PID"));
+      std::uint32_t owner = 0;
+      if (pidBytes.size() == 4) std::memcpy(&owner, pidBytes.data(), 4);
+      if (owner == static_cast<std::uint32_t>(pid) && !base) {
+        base = w & ~setup->resource_id_mask;
+        found.caption = property(w, XCB_ATOM_WM_NAME);
+      }
+    }
+    if (!base) return found;
+    const xcb_atom_t names[] = {XCB_ATOM_WM_NAME, atom("_NET_WM_NAME"), XCB_ATOM_WM_ICON_NAME,
+                                atom("_NET_WM_ICON_NAME")};
+    for (xcb_window_t w : children) {
+      if ((w & ~setup->resource_id_mask) != *base) continue;
+      ProgramWindows::Window window{w, {}, property(w, XCB_ATOM_WM_CLASS)};
+      for (xcb_atom_t name : names)
+        window.names.push_back(property(w, name));
+      found.windows.push_back(window);
+    }
+    return found;
+  }
+
+private:
+  xcb_atom_t atom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+  }
+  std::string property(xcb_window_t window, xcb_atom_t name) {
+    auto* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+        nullptr);
+    std::string value;
+    if (reply) {
+      const char* bytes = static_cast<const char*>(xcb_get_property_value(reply));
+      value.assign(bytes, bytes + xcb_get_property_value_length(reply));
+      std::free(reply);
+    }
+    return value;
+  }
+  xcb_connection_t* connection_;
+};
+
+// What is wrong with a program's windows; empty when each carries the caption's random word
+// or no name, and an 11-letter class of c to z.
+std::string NamingProblems(const ProgramWindows& program) {
+  const QRegularExpression word(QStringLiteral("^[c-z]{11}$"));
+  const auto isWord = [&](const std::string& text) {
+    return word.match(QString::fromStdString(text)).hasMatch();
+  };
+  if (!isWord(program.caption)) return "caption \"" + program.caption + "\"";
+  std::string problems;
+  for (const auto& w : program.windows) {
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%X", w.id);
+    for (const std::string& name : w.names)
+      if (!name.empty() && name != program.caption)
+        problems += std::string(id) + " is named \"" + name + "\"; ";
+    if (w.wmClass.empty()) continue;
+    const std::string instance = w.wmClass.substr(0, w.wmClass.find('\0'));
+    const std::string className = w.wmClass.substr(
+        instance.size() + 1, w.wmClass.find('\0', instance.size() + 1) - instance.size() - 1);
+    if (!isWord(instance) || !isWord(className))
+      problems += std::string(id) + " has the class \"" + instance + "\", \"" + className + "\"; ";
+  }
+  return problems;
+}
+
+TEST(UiE2e, EveryWindowOfTheProgramCarriesItsRandomWordOrNoName) {
+  XServer server;
+  ASSERT_TRUE(server.connected());
+  // Two programs at once: their classes must differ, so no class is fixed.
+  QTemporaryDir folderA, folderB;
+  const pid_t a = StartProgram(folderA);
+  const pid_t b = StartProgram(folderB);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  ProgramWindows windowsA, windowsB;
+  std::string problems = "no window seen";
+  const bool named = WaitUntil(
+      [&] {
+        windowsA = server.windowsOf(a);
+        windowsB = server.windowsOf(b);
+        problems = NamingProblems(windowsA) + NamingProblems(windowsB);
+        return problems.empty();
+      },
+      10s, 100ms);
+  EXPECT_TRUE(EndProgram(a));
+  EXPECT_TRUE(EndProgram(b));
+  EXPECT_TRUE(named) << problems;
+  // More than the shown window: the helper windows were listed and checked too.
+  EXPECT_GE(windowsA.windows.size(), 2u);
+  for (const auto& wa : windowsA.windows) {
+    for (const auto& wb : windowsB.windows) {
+      if (!wa.wmClass.empty()) {
+        EXPECT_NE(wa.wmClass, wb.wmClass);
+      }
+    }
+  }
 }
 
 } // namespace

@@ -41,10 +41,6 @@ private slots:
 
   void editorLooksLikeTheScriptEditor() {
     Setup s;
-    const QFont font = s.memo1->font();
-    QCOMPARE(font.family(), QStringLiteral("Liberation Mono"));
-    QCOMPARE(font.pixelSize(), 13);
-    QCOMPARE(font.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
     QCOMPARE(s.memo1->marginType(0), QsciScintilla::NumberMargin);
     QVERIFY(s.memo1->marginWidth(0) > 0);
     // Attached but switched off: no colours until switched on.
@@ -55,7 +51,55 @@ private slots:
     QCOMPARE(QString::fromLatin1(s.memo1->lexer()->language()), QStringLiteral("Pascal"));
     s.page.setHighlighterEnabled(false);
     QVERIFY(s.memo1->lexer() == nullptr);
-    QCOMPARE(s.memo1->font().family(), QStringLiteral("Liberation Mono"));
+  }
+
+  // The script is drawn in a 13-pixel fixed-pitch font without smoothing, as measured on the
+  // screen: the editor's line height, and the ink of a line of capitals in a grab.
+  void editorDrawsItsTextThirteenPixelsHigh() {
+    for (bool highlighter : {false, true}) {
+      Setup s;
+      s.page.setHighlighterEnabled(highlighter);
+      s.page.resize(500, 300);
+      s.page.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&s.page));
+      s.bot.memo1 = "HHHHHHHHHH\niiiiiiiiii\nWWWWWWWWWW";
+      s.memo1->setCaretWidth(0);
+
+      // A 13-pixel font: a line is 13 pixels plus a little room, never a few pixels.
+      const long lineHeight = s.memo1->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0);
+      QVERIFY2(lineHeight >= 13 && lineHeight <= 18, qPrintable(QString::number(lineHeight)));
+
+      // Fixed pitch: ten narrow letters take the room of ten wide ones.
+      const auto width = [&](const char* text) {
+        return s.memo1->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0ul, text);
+      };
+      QCOMPARE(width("iiiiiiiiii"), width("WWWWWWWWWW"));
+
+      const QImage grab = s.memo1->viewport()->grab().toImage();
+      const int textLeft = s.memo1->marginWidth(0) + s.memo1->marginWidth(1) + 2;
+      const QColor paper = grab.pixelColor(grab.width() - 2, grab.height() - 2);
+      // Ink rows and columns of the first line (the top lineHeight rows of the text area).
+      int top = -1, bottom = -1, left = grab.width(), right = -1;
+      bool grey = false;
+      for (int y = 0; y < lineHeight; ++y)
+        for (int x = textLeft; x < grab.width() / 2; ++x) {
+          const QColor c = grab.pixelColor(x, y);
+          if (c == paper) continue;
+          if (c.lightness() > 40 && c.lightness() < 215) grey = true;
+          if (top < 0) top = y;
+          bottom = y;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      QVERIFY(top >= 0);
+      // Capitals of a 13-pixel font stand 9 or 10 pixels high (Courier's and Liberation
+      // Mono's cap height is 0.66 to 0.75 em); ten of them are 10 times 7.8 pixels wide.
+      const int capHeight = bottom - top + 1;
+      QVERIFY2(capHeight >= 8 && capHeight <= 11, qPrintable(QString::number(capHeight)));
+      const int tenWide = right - left + 1;
+      QVERIFY2(tenWide >= 70 && tenWide <= 80, qPrintable(QString::number(tenWide)));
+      QVERIFY2(!grey, "the text is smoothed");
+    }
   }
 
   void editingTheScriptChangesTheBotsText() {
@@ -194,7 +238,7 @@ private slots:
     QCOMPARE(boxes.size(), std::size_t(2));
   }
 
-  void aTickDuringAnOpenBoxNeverReentersTheEngine() {
+  void aTickDuringAnOpenBoxRunsAllButTheEngine() {
     // A box whose own event loop lets the Scripter timer tick again.
     struct TickingDialogs : fakes::ScriptedDialogs {
       ScripterPage* page = nullptr;
@@ -222,7 +266,9 @@ private slots:
     QCOMPARE(std::count(dialogs.messages.begin(), dialogs.messages.end(),
                         std::string("Compiling failed")),
              1);
-    QCOMPARE(fake.sound.played.size(), std::size_t(1));
+    // Each tick sounded "Play Alarm", those during the boxes too.
+    QCOMPARE(dialogs.nested, 2); // one tick in each of the two boxes
+    QCOMPARE(fake.sound.played.size(), std::size_t(1 + 2));
   }
 
   void theExampleScriptUsesTheFluidWhileF1IsDown() {

@@ -1,9 +1,9 @@
 // The Info page's activity panel in the real window over the fake platform: the list in plain
 // words with warnings drawn in red, following new lines; the state lines; the counters; its
 // place on the page. Also the debug log's following and the route list's place tooltips.
-#include "ui/ActivityPanel.h"
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
+#include "core/FeatureStates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QListView>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -35,13 +34,20 @@ int RedPixels(const QImage& image, const QRect& area) {
 }
 
 struct Shown : WindowFixture {
-  ActivityPanel* panel = nullptr;
+  QListView* list = nullptr;
   explicit Shown(int page) {
     window->show();
     window->pages()->setCurrentIndex(page);
     if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window did not appear");
-    panel = find<ActivityPanel>("ActivityPanel");
+    list = find<QListView>("activityList");
   }
+  // The status informer's tick, which brings the state lines and the counters up to date.
+  void informerTick() {
+    window->features().informer.informatorTimer();
+    QCoreApplication::processEvents();
+  }
+  QString line(int row) const { return list->model()->index(row, 0).data().toString(); }
+  QRect rowRect(int row) const { return list->visualRect(list->model()->index(row, 0)); }
 };
 
 class ActivityPanelTest : public QObject {
@@ -49,20 +55,20 @@ class ActivityPanelTest : public QObject {
 private slots:
   void thePanelFillsTheSpaceBetweenTheStatusTextAndTheBottomRow() {
     Shown f(0);
-    QVERIFY(f.panel);
+    QVERIFY(f.list);
     auto* status = f.find<QLabel>("Label2");
     auto* slot = f.find<QComboBox>("ComboBox1");
     auto* page = f.find<QWidget>("TabSheet1");
     const auto on = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
-    QVERIFY(on(f.panel).top() >= on(status).bottom());
-    QVERIFY(on(f.panel).bottom() < on(slot).top());
-    QVERIFY2(f.panel->list()->height() >= 100, "room for several lines");
+    QVERIFY(on(f.list).top() >= on(status).bottom());
+    QVERIFY(on(f.list).bottom() < on(slot).top());
+    QVERIFY2(f.list->height() >= 100, "room for several lines");
     auto* alarm = f.find<QCheckBox>("AlarmOnWarnings");
     QVERIFY(alarm);
     QCOMPARE(alarm->text(), QStringLiteral("Alarm on warnings"));
     QVERIFY(!alarm->isChecked());
     alarm->click();
-    QVERIFY(f.bot().activity.AlarmOnWarnings.get());
+    QVERIFY(f.bot().controls.AlarmOnWarnings.get());
   }
 
   void theListShowsWhatTheFeaturesDidWithWarningsInRed() {
@@ -79,17 +85,15 @@ private slots:
     f.client.setContainer(0, "Backpack", 1, {{2148, 1}});
     f.client.setContainer(1, "Dead Rotworm", 8, {{3976, 3}});
     f.window->features().looter.TLooterTimer();
-    f.panel->refresh();
     QCoreApplication::processEvents();
 
-    QListWidget* list = f.panel->list();
-    QCOMPARE(list->count(), 2);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("12:34:56  Attacking Rotworm"));
-    QCOMPARE(list->item(1)->text(),
-             QStringLiteral("12:34:56  Backpack full: 3 x 3976 cannot be looted"));
-    const QImage grab = list->viewport()->grab().toImage();
-    QCOMPARE(RedPixels(grab, list->visualItemRect(list->item(0))), 0);
-    QVERIFY(RedPixels(grab, list->visualItemRect(list->item(1))) > 20);
+    QCOMPARE(f.list->model()->rowCount(), 2);
+    QCOMPARE(f.line(0), QStringLiteral("12:34:56  Attacking Rotworm"));
+    QCOMPARE(f.line(1),
+             QStringLiteral("12:34:56  Warning: Backpack full: 3 x 3976 cannot be looted"));
+    const QImage grab = f.list->viewport()->grab().toImage();
+    QCOMPARE(RedPixels(grab, f.rowRect(0)), 0);
+    QVERIFY(RedPixels(grab, f.rowRect(1)) > 20);
 
     auto* looter = f.find<QLabel>("StateLooter");
     QCOMPARE(looter->text(),
@@ -99,22 +103,23 @@ private slots:
     QCOMPARE(attacker->text(), QStringLiteral("Attacker: acting, Attacking Rotworm"));
     QCOMPARE(RedPixels(attacker->grab().toImage(), attacker->rect()), 0);
     bot.ClearTarget();
-    f.panel->refresh();
+    f.informerTick();
     QCOMPARE(attacker->text(), QStringLiteral("Attacker: waiting, no listed monster in range"));
   }
 
   void theListFollowsNewLinesUnlessScrolledUpAndKeepsTheLast500() {
-    Shown f(0);
+    Shown f(1); // the lines come while another page is on show, as in a hunt
     Activity& activity = f.bot().activity;
     auto add = [&](int n) {
       for (int i = 0; i < n; ++i)
         activity.report(
             {.feature = Feature::Walker, .what = Happening::WaitLine, .line = i, .lineCount = n});
-      f.panel->refresh();
       QCoreApplication::processEvents(); // the list lays its new rows out
     };
-    QScrollBar* bar = f.panel->list()->verticalScrollBar();
+    QScrollBar* bar = f.list->verticalScrollBar();
     add(60);
+    f.window->pages()->setCurrentIndex(0);
+    QCoreApplication::processEvents();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum());
     bar->setValue(3); // the user scrolls up
@@ -122,10 +127,9 @@ private slots:
     QCOMPARE(bar->value(), 3);
     bar->setValue(bar->maximum());
     add(600);
-    QCOMPARE(f.panel->list()->count(), 500);
+    QCOMPARE(f.list->model()->rowCount(), 500);
     QCOMPARE(bar->value(), bar->maximum());
-    QCOMPARE(f.panel->list()->item(499)->text(),
-             QStringLiteral("12:34:56  Waiting a minute at line 599 of 600"));
+    QCOMPARE(f.line(499), QStringLiteral("12:34:56  Waiting a minute at line 599 of 600"));
   }
 
   void theStateLinesAndCountersFollowTheSwitchesAndTheHunt() {
@@ -137,7 +141,7 @@ private slots:
              QStringLiteral("Time 0:00:00  Kills 0 (0/h)  Bodies 0  Items 0 (0/h)"));
     f.window->pages()->setCurrentIndex(1);
     f.find<QCheckBox>("CheckBox2")->click();
-    f.panel->refresh();
+    f.informerTick();
     QCOMPARE(walker->text(), QStringLiteral("Walker: waiting, the route is empty"));
 
     Activity& activity = f.bot().activity;
@@ -149,7 +153,7 @@ private slots:
     activity.report(
         {.feature = Feature::Looter, .what = Happening::Looted, .itemId = 2148, .itemCount = 9});
     f.fake.clock.now += 15 * 60 * 1000;
-    f.panel->refresh();
+    f.informerTick();
     QCOMPARE(counters->text(),
              QStringLiteral(
                  "Time 0:15:00  Kills 2 (8/h)  Bodies 1  Items 12 (48/h): 9 x 2148, 3 x 3976"));

@@ -8,6 +8,7 @@
 #include "ui/ErrorBoxes.h"
 #include "ui/NewsFetcher.h"
 #include "ui/TaskTimerDriver.h"
+#include "window/WindowDescription.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -109,6 +110,45 @@ private slots:
     for (const auto& [button, page] : routes) {
       Click(f.find<QPushButton>(button));
       QCOMPARE(pages->currentWidget()->objectName(), QString::fromLatin1(page));
+    }
+  }
+
+  // The Qt window follows the shared description: each control is of its kind's class, stands
+  // at its place and its caption fits there in the window's font.
+  void controlsStandWhereTheDescriptionPlacesThem() {
+    WindowFixture f;
+    QWidget* frame = f.find<QWidget>("GroupBox1");
+    const window::Rect& area = window::Frame().pageArea;
+    QCOMPARE(QRect(f.window->pages()->mapTo(frame, QPoint(0, 0)), f.window->pages()->size()),
+             QRect(area.x, area.y, area.width, area.height));
+    auto check = [](QWidget* on, const window::Control& control) {
+      auto* widget = on->findChild<QWidget*>(QString::fromLatin1(control.name));
+      QVERIFY2(widget, control.name);
+      const window::Rect& place = control.place;
+      QCOMPARE(QRect(widget->mapTo(on, QPoint(0, 0)), widget->size()),
+               QRect(place.x, place.y, place.width, place.height));
+      const char* classes[] = {"QLabel",    "QPushButton", "QCheckBox",           "QLineEdit",
+                               "QListView", "QComboBox",   "QAbstractScrollArea", "QSlider",
+                               "QGroupBox", "QWidget"};
+      QVERIFY2(widget->inherits(classes[static_cast<int>(control.kind)]), control.name);
+      const QString text = QString::fromLatin1(control.text);
+      const bool oneLine = !(control.flags & (window::WordWrap | window::HeaderFont)) &&
+                           !text.contains(QLatin1Char('\n'));
+      if (text.isEmpty() || !oneLine) return;
+      const int needed = widget->fontMetrics().horizontalAdvance(text);
+      const int indicator = control.kind == window::Kind::CheckBox ? 20 : 0;
+      QVERIFY2(needed + indicator <= place.width,
+               qPrintable(QStringLiteral("%1 needs %2 px").arg(control.name).arg(needed)));
+      QVERIFY2(widget->fontMetrics().height() <= place.height, control.name);
+    };
+    for (const window::Control& control : window::FrameControls())
+      check(frame, control);
+    for (const window::Page& page : window::Pages()) {
+      auto* pageWidget = f.window->pages()->findChild<QWidget*>(QString::fromLatin1(page.name));
+      QVERIFY2(pageWidget, page.name);
+      QCOMPARE(pageWidget->size(), QSize(area.width, area.height));
+      for (const window::Control& control : page.controls)
+        check(pageWidget, control);
     }
   }
 
@@ -627,6 +667,9 @@ private slots:
     InTemporaryFolder folder;
     QDir(".").mkdir("2");
     WindowFixture f;
+    f.window->show(); // the page laid out, so the buttons are where a click lands
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    Click(f.find<QPushButton>("BCButton3"));
     f.bot().way.setLines({"007D00007D00000007", "ladder"});
     auto* slotBox = f.find<QComboBox>("ComboBox1");
     slotBox->setCurrentIndex(2);
@@ -663,6 +706,9 @@ private slots:
     }
     ::chmod("4/loot.txt", 0444);
     WindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    Click(f.find<QPushButton>("BCButton3"));
     f.bot().lootids.setLines({"2148"});
     f.find<QComboBox>("ComboBox1")->setCurrentIndex(slot);
 

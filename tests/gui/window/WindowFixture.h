@@ -19,10 +19,12 @@ struct WindowFixture {
   std::unique_ptr<MainWindow> window;
   std::vector<int> exitCodes;
 
+  // With realBoxes the window shows its own question and message boxes, which wait.
   explicit WindowFixture(MainWindowOptions options = {},
-                         const std::function<void(WindowFixture&)>& beforeWindow = {}) {
+                         const std::function<void(WindowFixture&)>& beforeWindow = {},
+                         bool realBoxes = false) {
     if (beforeWindow) beforeWindow(*this);
-    options.dialogs = &dialogs;
+    options.dialogs = realBoxes ? nullptr : &dialogs;
     window = std::make_unique<MainWindow>(fake.platform, options);
     window->endProcess = [this](int code) { exitCodes.push_back(code); };
   }

@@ -95,12 +95,12 @@ TEST_F(ActivityTest, TheInformerWarnsOfADeadOrLoggedOutCharacterAndAGoneClient) 
 TEST_F(ActivityTest, AlarmOnWarningsSoundsForWarningsOnlyAndIsOffAtFirst) {
   const ActivityRecord warning{.feature = Feature::Client, .what = Happening::ClientGone};
   const ActivityRecord news{.feature = Feature::Attacker, .what = Happening::Attacking};
-  EXPECT_FALSE(bot.activity.AlarmOnWarnings.get());
+  EXPECT_FALSE(bot.controls.AlarmOnWarnings.get());
   bot.activity.report(warning);
   EXPECT_TRUE(fake.sound.played.empty());
 
   bot.activity.setState(Feature::Client, FeatureMode::Acting, "back");
-  bot.activity.AlarmOnWarnings = true;
+  bot.controls.AlarmOnWarnings = true;
   bot.activity.report(news);
   EXPECT_TRUE(fake.sound.played.empty());
   bot.activity.report(warning);

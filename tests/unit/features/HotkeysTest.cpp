@@ -196,19 +196,43 @@ TEST_F(HotkeysTest, UseOnTargetAimsAtTheAttackedCreaturesRecord) {
   EXPECT_EQ(useWithTargets(), (std::vector<std::array<std::uint32_t, 3>>{{1003, 1998, 7}}));
 }
 
-TEST_F(HotkeysTest, AnUnreadableLineIsReportedOnceAndTheOthersKeepWorking) {
+TEST_F(HotkeysTest, AnUnreadableLineIsReportedOnceAfterTheOthersActed) {
   client.setContainer(0, "Backpack", 20, {{LifeFluid, 1}});
   bot.hoty.setLines({"070|07D6|-1 -typed", "Life Fluid on F1", "070|07D6|0 -Life Fluid"});
   fake.keys.held = {F1};
 
-  pollFor(2000);
+  std::vector<std::string> reports;
+  for (int poll = 0; poll < 10; ++poll) {
+    const std::size_t sentBefore = useWithTargets().size();
+    try {
+      hotkeys.Timer3Timer();
+    } catch (const UnreadableHotkeyLine& error) {
+      reports.emplace_back(error.what());
+    }
+    EXPECT_EQ(useWithTargets().size(), sentBefore + 1) << "poll " << poll;
+  }
 
-  EXPECT_EQ(useWithTargets().size(), 10u);
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0],
+  EXPECT_TRUE(dialogs.messages.empty()); // no box that waits
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0],
             "Hotkey line \"070|07D6|-1 -typed\" is skipped: the type after the item id is not "
             "a digit. Hotkey lines look like 070|07D6|0 -Life Fluid.");
-  EXPECT_NE(dialogs.messages[1].find("\"Life Fluid on F1\""), std::string::npos);
+  EXPECT_NE(reports[1].find("\"Life Fluid on F1\""), std::string::npos);
+}
+
+TEST_F(HotkeysTest, AHugeUnreadableLineIsReportedByItsStart) {
+  // 1 MB in one line, with a bar far in so that the key field is the whole megabyte.
+  const std::string huge = "0" + std::string(1 << 20, 'A') + "|07D6|0 -x";
+  bot.hoty.setLines({huge});
+  try {
+    hotkeys.Timer3Timer();
+    FAIL() << "not reported";
+  } catch (const UnreadableHotkeyLine& error) {
+    const std::string text = error.what();
+    EXPECT_LE(text.size(), 300u); // not the megabyte
+    EXPECT_EQ(text.rfind("Hotkey line \"0AAAAAAAAA", 0), 0u) << text.substr(0, 200);
+  }
+  EXPECT_NO_THROW(hotkeys.Timer3Timer()); // once
 }
 
 } // namespace
