@@ -50,6 +50,12 @@ private:
   std::set<std::uint8_t> down_;
 };
 
+// Compiling needs only the declarations of the game routines: nothing runs.
+void declareHostRoutines(script::ScriptEngine& engine) {
+  for (const char* declaration : HostRoutineDeclarations)
+    engine.registerHost(declaration, nullptr);
+}
+
 bool compileAndReport(script::ScriptEngine& engine, const std::string& text, std::ostream& out) {
   bool ok = engine.compile(text);
   for (const auto& m : engine.messages())
@@ -62,10 +68,16 @@ bool compileAndReport(script::ScriptEngine& engine, const std::string& text, std
 
 int CheckScript(const std::string& text, std::ostream& out) {
   script::ScriptEngine engine;
-  // Compiling needs only the declarations: nothing runs.
-  for (const char* declaration : HostRoutineDeclarations)
-    engine.registerHost(declaration, nullptr);
+  declareHostRoutines(engine);
   return compileAndReport(engine, text, out) ? 0 : 1;
+}
+
+int DumpScript(const std::string& text, std::ostream& out) {
+  script::ScriptEngine engine;
+  declareHostRoutines(engine);
+  if (!compileAndReport(engine, text, out)) return 1;
+  out << engine.disassemble();
+  return 0;
 }
 
 int RunScript(const std::string& text, const std::set<std::uint8_t>& keys,

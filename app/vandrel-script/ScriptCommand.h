@@ -11,6 +11,8 @@ namespace vandrel {
 
 // Prints the compiler messages as the runner shows them; 0 when the text compiled, else 1.
 int CheckScript(const std::string& text, std::ostream& out);
+// Compiles as CheckScript does, then prints the byte code of each routine.
+int DumpScript(const std::string& text, std::ostream& out);
 // Compiles as CheckScript does, then runs the main block once: iskey is true for `keys`, the
 // client is `client` (a chooser line or its handle, "$" and 8 hex digits) or none when empty.
 // Prints the debug-log lines and, on a run-time error, the runner's box text.

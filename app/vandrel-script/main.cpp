@@ -1,6 +1,7 @@
 // vandrel-script: checks or runs a script from the command line, without the window.
 //
 //   vandrel-script check FILE
+//   vandrel-script dump FILE
 //   vandrel-script run [--key CODE]... [--client HANDLE] FILE
 //   vandrel-script clients
 #include "ScriptCommand.h"
@@ -19,6 +20,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: vandrel-script check FILE\n"
+               "       vandrel-script dump FILE\n"
                "       vandrel-script run [--key CODE]... [--client HANDLE] FILE\n"
                "       vandrel-script clients\n";
   return 64;
@@ -77,6 +79,11 @@ int main(int argc, char** argv) {
     std::string text;
     if (!readFile(args[0], text)) return 66;
     return vandrel::CheckScript(text, std::cout);
+  }
+  if (command == "dump" && args.size() == 1) {
+    std::string text;
+    if (!readFile(args[0], text)) return 66;
+    return vandrel::DumpScript(text, std::cout);
   }
   if (command == "run") return run(args);
   if (command == "clients" && args.empty()) {

@@ -94,7 +94,7 @@ std::pair<std::string, std::string> generatedScripts() {
 void runEngine(benchmark::State& state, const Program& prog) {
   ScriptEngine engine;
   vandrel::script::Limits limits;
-  limits.instructionLimit = INT64_MAX;
+  limits.workLimit = INT64_MAX;
   engine.setLimits(limits);
   if (!engine.compile(prog.pascal)) {
     state.SkipWithError(engine.messages().empty() ? "compile failed"

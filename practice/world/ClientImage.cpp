@@ -3,9 +3,8 @@
 #include "client/ClientMemoryMap.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <sys/mman.h>
 
 namespace vandrel::practice {
 
@@ -37,40 +36,34 @@ ClientImage::ClientImage() {
 
 ClientImage::~ClientImage() {
   for (auto& region : regions_)
-    if (region.memory) munmap(region.memory, region.size);
+    if (region.memory) UnmapRegion(region);
 }
 
 bool ClientImage::map(std::string& error) {
   for (auto& region : regions_) {
-    void* wanted = reinterpret_cast<void*>(static_cast<std::uintptr_t>(region.base));
-    void* got = mmap(wanted, region.size, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-    if (got == MAP_FAILED || got != wanted) {
-      const int code = errno;
-      if (got != MAP_FAILED) munmap(got, region.size);
-      char text[160];
-      std::snprintf(text, sizeof(text), "cannot map the %s range at 0x%X (%u bytes): %s",
-                    region.name.c_str(), region.base, region.size,
-                    got == MAP_FAILED ? std::strerror(code) : "placed elsewhere");
-      error = text;
+    region.memory = MapRegion(region, error);
+    if (!region.memory) {
       for (auto& other : regions_)
-        if (other.memory) {
-          munmap(other.memory, other.size);
-          other.memory = nullptr;
-        }
+        if (other.memory) UnmapRegion(other);
       return false;
     }
-    region.memory = static_cast<std::uint8_t*>(got);
     region.shadow.assign(region.size, 0);
   }
   return true;
 }
 
+std::string ClientImage::MappingError(const Region& region, const std::string& reason) {
+  char text[160];
+  std::snprintf(text, sizeof(text),
+                "cannot map the %s range at 0x%X (%u bytes): ", region.name.c_str(), region.base,
+                region.size);
+  return text + reason;
+}
+
 bool ClientImage::unmap(const std::string& name) {
   for (auto& region : regions_) {
     if (region.name != name) continue;
-    if (region.memory) munmap(region.memory, region.size);
-    region.memory = nullptr;
+    if (region.memory) UnmapRegion(region);
     return true;
   }
   return false;

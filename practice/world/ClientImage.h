@@ -54,6 +54,12 @@ public:
   static Position TilePosition(Position player, int tile);
 
 private:
+  // The region at its own address, or nullptr with the reason in `error`; the way differs by
+  // system (ClientImagePosix.cpp, ClientImageWin32.cpp). Unmapping leaves memory nullptr.
+  static std::uint8_t* MapRegion(const Region& region, std::string& error);
+  static void UnmapRegion(Region& region);
+  static std::string MappingError(const Region& region, const std::string& reason);
+
   Region* regionOf(std::uint32_t address, std::uint32_t size);
   void put(std::uint32_t address, const void* bytes, std::uint32_t size);
   void put32(std::uint32_t address, std::uint32_t value) { put(address, &value, 4); }

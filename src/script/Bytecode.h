@@ -3,7 +3,9 @@
 // cells of the routine's frame; globals are the cells of the main block's frame. Arguments of a
 // call are written to the "outgoing" cells just past the caller's frame, which become the
 // callee's result and parameters.
+#include "script/Builtins.h"
 #include "script/Heap.h"
+#include "script/Opcodes.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,148 +16,17 @@
 namespace vandrel::script {
 
 enum class Op : std::uint16_t {
-  // moves and constants
-  Mov,
-  MovS,
-  MovV,
-  LoadI,
-  LoadK,
-  LoadS,
-  GetG,
-  GetGS,
-  SetG,
-  SetGS,
-  SetGV,
-  NewV,
-  // 32-bit integer arithmetic (wraps), 64-bit, shared bitwise
-  Add,
-  Sub,
-  Mul,
-  Div,
-  Mod,
-  Shl,
-  Shr,
-  Neg,
-  AddK,
-  MulK,
-  AndK,
-  OrK,
-  XorK,
-  ShlK,
-  ShrK,
-  AddL,
-  SubL,
-  MulL,
-  DivL,
-  ModL,
-  ShlL,
-  ShrL,
-  NegL,
-  And,
-  Or,
-  Xor,
-  Not,
-  AndNot,
-  NotB,
-  Trunc32,
-  TruncU32,
-  Trunc16,
-  TruncU16,
-  Trunc8,
-  TruncU8,
-  // reals
-  AddF,
-  SubF,
-  MulF,
-  DivF,
-  NegF,
-  IntToF,
-  // comparisons into a boolean
-  Eq,
-  Ne,
-  Lt,
-  Le,
-  EqF,
-  NeF,
-  LtF,
-  LeF,
-  EqS,
-  NeS,
-  LtS,
-  LeS,
-  SubsetOf,
-  // jumps (target in d)
-  Jmp,
-  JT,
-  JF,
-  JEq,
-  JNe,
-  JLt,
-  JLe,
-  JEqK,
-  JNeK,
-  JLtK,
-  JLeK,
-  JGtK,
-  JGeK,
-  ForLoop,
-  ForLoopDown,
-  // strings
-  Concat,
-  Append,
-  ChrStr,
-  GetChar,
-  StrLen,
-  IntToStr,
-  // arrays and records
-  ArrLen,
-  GetE,
-  GetES,
-  GetF,
-  GetFS,
-  SetE,
-  SetES,
-  SetEV,
-  SetEK,
-  SetEKS,
-  SetEKV,
-  SetF,
-  SetFS,
-  SetFV,
-  NewArr,
-  CopyArr,
-  // references (a pair of cells: address, owning object)
-  MkRef,
-  MkRefG,
-  ElemRef,
-  FieldRef,
-  CopyRef,
-  LoadR,
-  LoadRS,
-  StoreR,
-  StoreRS,
-  StoreRV,
-  SetCharR,
-  // sets
-  SetBit,
-  SetRange,
-  InSet,
-  // calls
-  Arg,
-  ArgS,
-  ArgV,
-  Call,
-  CallHost,
-  Builtin,
-  Ret,
-  Halt,
-  // exceptions
-  Try,
-  EndTry,
-  EndFinally,
-  Raise,
-  Reraise,
+#define VANDREL_OP_ENUM(name, operands, effect) name,
+  VANDREL_OPCODES(VANDREL_OP_ENUM)
+#undef VANDREL_OP_ENUM
 };
+
+struct OpInfo {
+  const char* name;
+  const char* operands; // one letter for a, b, c and d: see Opcodes.h
+  const char* effect;
+};
+const OpInfo& opInfo(Op op);
 
 struct Ins {
   Op op;
@@ -226,44 +97,6 @@ struct HostRoutine {
   HostParam result = HostParam::Int;
   std::uint8_t resultWidth = 0; // how an integer result is kept in range (an OrdWidth)
   HostCallback callback;
-};
-
-// Built-in routines that run inside the machine.
-enum class BuiltinId : std::int32_t {
-  StrToInt,
-  StrToIntDef,
-  FloatToStr,
-  StrToFloat,
-  Format,
-  Copy,
-  Pos,
-  Delete,
-  Insert,
-  UpperCase,
-  LowerCase,
-  Trim,
-  Random,
-  RandomReal,
-  Randomize,
-  GetTickCount,
-  Round,
-  Trunc,
-  AbsI,
-  AbsF,
-  SetLengthS,
-  SetLengthA,
-  IntToHex,
-  Sqrt,
-  StringOfChar,
-  ExceptionMessage,
-  MinI,
-  MaxI,
-  MinF,
-  MaxF,
-  Frac,
-  Int,
-  ChrCheck,
-  Sleep
 };
 
 struct Program {

@@ -1,4 +1,4 @@
-// Tokens, declarations, registers and code emission of the compiler.
+// Tokens, symbols and declarations of the compiler.
 #include "script/Compiler.h"
 
 #include <algorithm>
@@ -117,153 +117,6 @@ Symbol* Compiler::mustLookup(std::string_view name, SourcePos where) {
   return s;
 }
 
-// ---- registers ----------------------------------------------------------------------------
-
-std::uint16_t Compiler::newReg(bool managed) {
-  FuncState& f = *fs_;
-  if (f.managed.size() >= 60000) fail("Too many variables and temporaries in one routine");
-  auto r = static_cast<std::uint16_t>(f.managed.size());
-  f.managed.push_back(managed);
-  return r;
-}
-
-std::uint16_t Compiler::temp(bool managed) {
-  auto& pool = managed ? fs_->freeManaged : fs_->freePlain;
-  std::uint16_t r;
-  if (!pool.empty()) {
-    r = pool.back();
-    pool.pop_back();
-  } else {
-    r = newReg(managed);
-  }
-  fs_->busy.push_back(r);
-  return r;
-}
-
-std::uint16_t Compiler::tempPair() {
-  std::uint16_t r;
-  if (!fs_->freePairs.empty()) {
-    r = fs_->freePairs.back();
-    fs_->freePairs.pop_back();
-  } else {
-    r = newReg(false);
-    newReg(true);
-  }
-  fs_->busy.push_back(static_cast<std::uint16_t>(r | 0x8000u));
-  return r;
-}
-
-void Compiler::freeReg(std::uint16_t r) {
-  auto& busy = fs_->busy;
-  for (std::size_t k = busy.size(); k-- > 0;) {
-    std::uint16_t b = busy[k];
-    if ((b & 0x7FFFu) != r) continue;
-    busy.erase(busy.begin() + static_cast<std::ptrdiff_t>(k));
-    if (b & 0x8000u)
-      fs_->freePairs.push_back(r);
-    else if (fs_->managed[r])
-      fs_->freeManaged.push_back(r);
-    else
-      fs_->freePlain.push_back(r);
-    return;
-  }
-}
-
-void Compiler::freeExpr(const Expr& e) {
-  switch (e.loc) {
-  case Loc::Temp:
-  case Loc::Ref:
-    freeReg(e.reg);
-    break;
-  case Loc::Cmp:
-    if (e.lhsTemp) freeReg(e.lhs);
-    if (e.rhsTemp) freeReg(e.rhs);
-    break;
-  case Loc::ArrayLit:
-    if (e.items)
-      for (const Expr& x : e.items->elems)
-        freeExpr(x);
-    break;
-  default:
-    break;
-  }
-}
-
-void Compiler::resetTemps() {
-  while (!fs_->busy.empty())
-    freeReg(fs_->busy.back() & 0x7FFFu);
-}
-
-std::uint16_t Compiler::hiddenLocal(bool managed) {
-  return newReg(managed);
-}
-
-// ---- code ---------------------------------------------------------------------------------
-
-int Compiler::emit(Op op, std::uint16_t a, std::uint16_t b, std::uint16_t c, std::int32_t d) {
-  auto& code = fn().code;
-  if (code.size() >= 0x7FFFFFF) fail("Routine is too large");
-  code.push_back(Ins{op, a, b, c, d});
-  return static_cast<int>(code.size()) - 1;
-}
-
-int Compiler::label() {
-  fs_->lastLabel = here();
-  return here();
-}
-
-void Compiler::patch(int at, int target) {
-  if (at < 0) return; // a jump that was never emitted (constant condition)
-  fn().code[static_cast<std::size_t>(at)].d = target;
-  if (target == here()) fs_->lastLabel = target;
-}
-
-void Compiler::patchAll(const std::vector<int>& list, int target) {
-  for (int at : list)
-    patch(at, target);
-}
-
-void Compiler::markStatement(SourcePos where) {
-  auto& pos = fn().positions;
-  auto pc = static_cast<std::uint32_t>(here());
-  if (!pos.empty() && pos.back().first == pc)
-    pos.back().second = where.pos;
-  else
-    pos.emplace_back(pc, where.pos);
-}
-
-std::int32_t Compiler::numberConst(Slot v) {
-  prog_->numbers.push_back(v);
-  return static_cast<std::int32_t>(prog_->numbers.size() - 1);
-}
-
-std::int32_t Compiler::stringConst(const std::string& s) {
-  if (s.empty()) return -1;
-  void* mem = std::malloc(sizeof(StrObj) + s.size() + 1);
-  if (!mem) fail("Out of memory");
-  auto* str = new (mem) StrObj;
-  str->refs = kImmortal;
-  str->length = static_cast<std::uint32_t>(s.size());
-  str->capacity = str->length;
-  std::memcpy(str->data(), s.data(), s.size());
-  str->data()[s.size()] = 0;
-  prog_->strings.push_back(str);
-  return static_cast<std::int32_t>(prog_->strings.size() - 1);
-}
-
-std::int32_t Compiler::blockType(const Type* t) {
-  if (t->infoIndex < 0) {
-    auto* mt = const_cast<Type*>(t);
-    mt->infoIndex = static_cast<std::int32_t>(prog_->blockTypes.size());
-    prog_->blockTypes.push_back(t->info);
-  }
-  return t->infoIndex;
-}
-
-void Compiler::emitBackJump(int target) {
-  emit(Op::Jmp, 0, 0, 0, target);
-}
-
 // ---- program ------------------------------------------------------------------------------
 
 CompileOutput Compiler::compileProgram() {
@@ -283,6 +136,7 @@ CompileOutput Compiler::compileProgram() {
         s->hostIndex = h.index;
       }
     }
+    refuseNulBytes();
     advance();
     if (accept(Tok::KwProgram)) {
       identifier();
@@ -336,6 +190,23 @@ CompileOutput Compiler::compileProgram() {
   return out;
 }
 
+void Compiler::refuseNulBytes() {
+  // A NUL byte is no text: it shows as nothing in the editor, so it is pointed out anywhere,
+  // also inside strings and comments.
+  std::size_t at = src_.find('\0');
+  if (at == std::string_view::npos) return;
+  SourcePos where;
+  where.pos = static_cast<std::uint32_t>(at);
+  std::size_t lineStart = 0;
+  for (std::size_t k = 0; k < at; ++k)
+    if (src_[k] == '\n') {
+      ++where.line;
+      lineStart = k + 1;
+    }
+  where.col = static_cast<std::uint32_t>(at - lineStart + 1);
+  failAt(where, "Invalid character '#0'");
+}
+
 void Compiler::beginFunction(FuncState& f, Function* fn, int index, Symbol* routine) {
   // Cleared rather than rebuilt, so the containers keep their memory from routine to routine.
   f.index = index;
@@ -364,7 +235,7 @@ void Compiler::endFunction() {
   fn.frameSize = static_cast<std::uint32_t>(f.managed.size());
   for (int pc : f.outgoingFixups) {
     Ins& in = fn.code[static_cast<std::size_t>(pc)];
-    if (in.a + fn.frameSize > 0xFFFF) fail("Routine is too large");
+    if (in.a + fn.frameSize > limits::kImmediate16) fail("Routine is too large");
     in.a = static_cast<std::uint16_t>(in.a + fn.frameSize);
   }
   // A jump to a return is a return.
@@ -581,7 +452,7 @@ const Type* Compiler::parseArrayType() {
       cur->arrLo = dims[k].first;
       cur->arrHi = dims[k].second;
       cur->elem = elem;
-      if (static_cast<std::uint64_t>(cur->arrHi - cur->arrLo) >= (1u << 24))
+      if (static_cast<std::uint64_t>(cur->arrHi - cur->arrLo) >= limits::kStaticElements)
         failAt(where, "Array is too large");
       finishBlockType(cur);
       elem = cur;

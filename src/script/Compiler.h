@@ -2,10 +2,12 @@
 // A single-pass compiler: the parser checks types and emits typed instructions as it reads,
 // like the classic Pascal compilers. Declarations come before use, so one pass is enough.
 #include "script/Bytecode.h"
+#include "script/Conditions.h"
 #include "script/Lexer.h"
 #include "script/Messages.h"
 #include "script/Types.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -14,6 +16,24 @@
 #include <vector>
 
 namespace vandrel::script {
+
+// The compiler's limits, each with its reason.
+namespace limits {
+// Expressions and statements nest by recursion of the parser: bounded so that no text can
+// exhaust the machine stack (400 levels fit easily in the smallest thread stack we run on).
+inline constexpr int kNesting = 400;
+// Register numbers are 16-bit operands, and the outgoing argument cells of a call lie past
+// the frame, also addressed by 16 bits: the frame stays well below 65536 cells.
+inline constexpr std::size_t kRegisters = 60000;
+// Jump targets are 32-bit; far below that, a routine this large is a runaway text.
+inline constexpr std::size_t kInstructions = 0x7FFFFFF;
+// An index or count carried in a 16-bit operand (array constructors, constant indexes).
+inline constexpr std::int64_t kImmediate16 = 65535;
+// A static array is built whole when its variable comes to life.
+inline constexpr std::uint64_t kStaticElements = 1u << 24;
+// Format's arguments are passed in outgoing cells like any call's.
+inline constexpr std::size_t kFormatArguments = 200;
+} // namespace limits
 
 enum class ParamMode : std::uint8_t { Value, Const, Var };
 
@@ -30,7 +50,8 @@ struct Signature {
   const Type* result = nullptr; // null for procedures
 };
 
-enum class SymKind : std::uint8_t { Const, TypeName, Var, Routine, Host, Builtin };
+// ExceptionObject: the E of "on E: Exception do", whose Message is the error being handled.
+enum class SymKind : std::uint8_t { Const, TypeName, Var, Routine, Host, Builtin, ExceptionObject };
 enum class VarStorage : std::uint8_t { Reg, Global, RefParam };
 
 struct Symbol {
@@ -55,17 +76,18 @@ struct Symbol {
   Signature sig;
   bool forwardOnly = false;
   int hostIndex = -1;
-  int builtin = -1;
+  int builtin = -1;        // a form the compiler builds itself (B in CompilerCall.cpp)
+  int runtimeBuiltin = -1; // else a BuiltinId called by its name
 };
 
 struct NoCaseHash {
   std::size_t operator()(std::string_view s) const {
     // Folding with | 0x20 makes letters case-blind; the odd collision it adds elsewhere is
     // sorted out by the comparison.
-    std::size_t h = 1469598103934665603ull;
+    std::uint64_t h = 1469598103934665603ull;
     for (char c : s)
       h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
-    return h;
+    return static_cast<std::size_t>(h); // 32-bit builds keep the low half
   }
 };
 struct NoCaseEq {
@@ -73,7 +95,18 @@ struct NoCaseEq {
 };
 using Scope = std::unordered_map<std::string_view, Symbol*, NoCaseHash, NoCaseEq>;
 
-enum class Loc : std::uint8_t { Void, Const, Reg, Temp, Global, Ref, Cmp, ArrayLit, Nil };
+// Where the value of an expression is, before code puts it into a register.
+enum class Loc : std::uint8_t {
+  Void,     // no value: a procedure call
+  Const,    // known while compiling: i, f or s; no code yet
+  Reg,      // in register `reg`, owned by a variable (do not free, do not change)
+  Temp,     // in temporary register `reg`, owned by the expression; `producer` computed it
+  Global,   // in global `reg`, from inside a routine: read with GetG
+  Ref,      // in the cell the reference pair `reg` points to (a var parameter)
+  Cmp,      // an ordinal comparison not yet computed (`cmp`): a condition jumps on it
+  ArrayLit, // [a, b..c] not yet typed: becomes an array or a set by where it goes (`items`)
+  Nil,      // nil: an empty dynamic array
+};
 
 struct Expr {
   Loc loc = Loc::Void;
@@ -83,11 +116,8 @@ struct Expr {
   std::string s;
   std::uint16_t reg = 0;
   int producer = -1;
-  // deferred integer comparison: `op` one of Eq, Ne, Lt, Le (operands possibly swapped)
-  Op cmpOp = Op::Eq;
-  std::uint16_t lhs = 0, rhs = 0;
-  bool rhsImm = false;
-  std::int32_t imm = 0;
+  // Cmp: an ordinal comparison not yet computed, so a condition can jump on it directly
+  Comparison cmp;
   bool lhsTemp = false, rhsTemp = false;
   std::shared_ptr<struct ArrayItems> items; // array constructors
   SourcePos where;
@@ -131,6 +161,7 @@ private:
     bool finally = false;
     std::uint16_t pending = 0;
     std::vector<int> toFinally; // jumps to patch to the start of the finally block
+    bool handler = false;       // an except block being run rather than a try body
   };
   struct FuncState {
     int index = 0;
@@ -171,6 +202,7 @@ private:
   void hint(SourcePos where, const std::string& text);
   void warning(SourcePos where, const std::string& text);
 
+  void refuseNulBytes();
   // declarations
   void parseDeclarations(bool global);
   void parseConstSection(bool global);
@@ -205,6 +237,11 @@ private:
   // code
   int emit(Op op, std::uint16_t a = 0, std::uint16_t b = 0, std::uint16_t c = 0,
            std::int32_t d = 0);
+  int emit(const Ins& in) { return emit(in.op, in.a, in.b, in.c, in.d); }
+  // A jump taken when the comparison holds (patched later when target is -1).
+  int emitJumpWhen(const Comparison& c, std::int32_t target = -1) {
+    return emit(jumpWhen(c, target));
+  }
   int here() const { return static_cast<int>(fn().code.size()); }
   Function& fn() const { return prog_->functions[static_cast<std::size_t>(fs_->index)]; }
   int label();
@@ -225,7 +262,9 @@ private:
   void parseRepeat();
   void parseFor();
   void parseCase();
+  Comparison caseLabelTest(std::uint16_t selector, Expr label);
   void parseTry();
+  void parseExceptionHandlers();
   void parseRaise();
   void parseExit();
   void parseBreakContinue(bool isBreak);
@@ -241,7 +280,11 @@ private:
   Expr parseSetLiteral();
   Expr parseIn(Expr left);
   Expr compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where);
+  static CmpKind cmpKindOf(Tok op);
+  Expr valueComparison(CmpDomain domain, Tok op, Expr l, Expr r);
   Expr arith(Tok op, Expr l, Expr r, SourcePos where);
+  Expr foldReal(Tok op, double a, double b, SourcePos where);
+  Expr foldInteger(Tok op, std::int64_t a, std::int64_t b, bool wide, SourcePos where);
   Expr unaryMinus(Expr e, SourcePos where);
   Expr notExpr(Expr e, SourcePos where);
   Expr shortCircuit(Tok op, Expr l, SourcePos where);
@@ -250,6 +293,9 @@ private:
   Expr constReal(double v);
   Expr constStr(std::string v);
   Expr tempExpr(std::uint16_t r, const Type* t, int producer);
+  // dst := l <op> r and dst := <op> e, in a fresh temporary of the result type
+  Expr binary(Op op, Expr l, Expr r, const Type* result);
+  Expr unary(Op op, Expr e, const Type* result);
   std::uint16_t toReg(Expr& e);  // any register holding the value
   std::uint16_t toTemp(Expr& e); // a temp owned by the caller
   Expr materialize(Expr e);      // Cmp/Const/Global/Ref to a register
@@ -259,13 +305,14 @@ private:
   bool needsTrunc(const Type* from, const Type* to) const;
   Expr buildArray(Expr lit, const Type* arrayType, SourcePos where);
   Expr buildSet(Expr lit, const Type* setType, SourcePos where);
+  const Type* setTypeOfLiterals(const Expr& a, const Expr& b);
   const Type* arrayTypeOf(const Type* elem);
   int jumpIfFalse(Expr e, SourcePos where);
   int jumpIfTrue(Expr e, SourcePos where);
   void requireBoolean(const Expr& e, SourcePos where);
 
   // places
-  Place parsePlace(Symbol* s, SourcePos where, bool forVarParam);
+  Place parsePlace(Symbol* s, SourcePos where);
   Place placeOf(Symbol* s, SourcePos where);
   void placeToRef(Place& p, std::uint16_t pair);
   std::uint16_t refOf(Place& p);
@@ -277,10 +324,16 @@ private:
   Expr parseCall(Symbol* s, SourcePos where, bool asStatement);
   Expr callRoutine(const Signature& sig, Op callOp, std::int32_t target, SourcePos where);
   Expr parseBuiltin(Symbol* s, SourcePos where, bool asStatement);
+  Expr parsePlainBuiltin(BuiltinId id, SourcePos where, bool asStatement);
+  // `afterCall`: what copies var arguments passed through a temporary back to their place.
   std::vector<std::uint16_t> parseArgs(const Signature& sig, SourcePos where,
-                                       std::vector<std::uint8_t>& kinds);
+                                       std::vector<std::uint8_t>& kinds,
+                                       std::vector<Ins>& afterCall);
   void emitArgs(const std::vector<std::uint16_t>& regs, const std::vector<std::uint8_t>& kinds);
   Expr callBuiltin(BuiltinId id, const std::vector<Expr>& args, const Type* result);
+  // Passes the registers as the built-in's entry says and calls it; `extra` is its c operand.
+  Expr emitBuiltin(BuiltinId id, const std::vector<std::uint16_t>& regs, std::uint16_t extra,
+                   const Type* result);
   Expr parseFormat(SourcePos where);
   void registerBuiltins();
 

@@ -1,90 +1,36 @@
 // Calls of script routines, host routines and built-ins.
 #include "script/Compiler.h"
+#include "script/CompilerSupport.h"
+
+#include <iterator>
+#include <string>
 
 namespace vandrel::script {
 
+using namespace compiler;
+
 namespace {
-const TypeTable& T() {
-  return builtinTypes();
-}
+
+// The built-in routines the compiler builds itself, inline or by choosing among the machine's
+// (overloads, var arguments, optional ones, compile-time answers); each is parsed and checked
+// by its case in parseBuiltin. The rest are called through their entry in Builtins.h.
+// clang-format off
+#define VANDREL_COMPILER_FORMS(X)                                                                  \
+  X(IntToStr) X(Format) X(Length) X(SetLength) X(High) X(Low) X(Copy) X(Delete) X(Insert)        \
+  X(Chr) X(Ord) X(Inc) X(Dec) X(Abs) X(Random) X(Min) X(Max) X(Odd) X(Include) X(Exclude)        \
+  X(Succ) X(Pred)
+// clang-format on
 
 enum class B : int {
-  IntToStr,
-  StrToInt,
-  StrToIntDef,
-  FloatToStr,
-  StrToFloat,
-  Format,
-  Length,
-  SetLength,
-  High,
-  Low,
-  Copy,
-  Pos,
-  Delete,
-  Insert,
-  UpperCase,
-  LowerCase,
-  Trim,
-  Chr,
-  Ord,
-  Inc,
-  Dec,
-  Abs,
-  Round,
-  Trunc,
-  Random,
-  Randomize,
-  GetTickCount,
-  Min,
-  Max,
-  IntToHex,
-  Sqrt,
-  StringOfChar,
-  ExceptionMessage,
-  Odd,
+#define VANDREL_FORM_ENUM(name) name,
+  VANDREL_COMPILER_FORMS(VANDREL_FORM_ENUM)
+#undef VANDREL_FORM_ENUM
 };
 
-struct BuiltinName {
-  const char* name;
-  B id;
-};
-
-constexpr BuiltinName kBuiltins[] = {
-    {"IntToStr", B::IntToStr},
-    {"StrToInt", B::StrToInt},
-    {"StrToIntDef", B::StrToIntDef},
-    {"FloatToStr", B::FloatToStr},
-    {"StrToFloat", B::StrToFloat},
-    {"Format", B::Format},
-    {"Length", B::Length},
-    {"SetLength", B::SetLength},
-    {"High", B::High},
-    {"Low", B::Low},
-    {"Copy", B::Copy},
-    {"Pos", B::Pos},
-    {"Delete", B::Delete},
-    {"Insert", B::Insert},
-    {"UpperCase", B::UpperCase},
-    {"LowerCase", B::LowerCase},
-    {"Trim", B::Trim},
-    {"Chr", B::Chr},
-    {"Ord", B::Ord},
-    {"Inc", B::Inc},
-    {"Dec", B::Dec},
-    {"Abs", B::Abs},
-    {"Round", B::Round},
-    {"Trunc", B::Trunc},
-    {"Random", B::Random},
-    {"Randomize", B::Randomize},
-    {"GetTickCount", B::GetTickCount},
-    {"Min", B::Min},
-    {"Max", B::Max},
-    {"IntToHex", B::IntToHex},
-    {"Sqrt", B::Sqrt},
-    {"StringOfChar", B::StringOfChar},
-    {"ExceptionMessage", B::ExceptionMessage},
-    {"Odd", B::Odd},
+constexpr const char* kFormNames[] = {
+#define VANDREL_FORM_NAME(name) #name,
+    VANDREL_COMPILER_FORMS(VANDREL_FORM_NAME)
+#undef VANDREL_FORM_NAME
 };
 
 constexpr std::uint8_t kArgInPlace = 0xFF;
@@ -98,9 +44,14 @@ Op argOp(const Type* t, ParamMode mode) {
 } // namespace
 
 void Compiler::registerBuiltins() {
-  for (const BuiltinName& b : kBuiltins) {
-    Symbol* s = declare(b.name, SymKind::Builtin, SourcePos{}, true);
-    s->builtin = static_cast<int>(b.id);
+  for (std::size_t k = 0; k < std::size(kFormNames); ++k) {
+    Symbol* s = declare(kFormNames[k], SymKind::Builtin, SourcePos{}, true);
+    s->builtin = static_cast<int>(k);
+  }
+  for (std::size_t k = 0; k < std::size(kBuiltinInfo); ++k) {
+    if (!*kBuiltinInfo[k].name) continue; // chosen by one of the forms above
+    Symbol* s = declare(kBuiltinInfo[k].name, SymKind::Builtin, SourcePos{}, true);
+    s->runtimeBuiltin = static_cast<int>(k);
   }
   for (const TypeTable::Named& n : T().predefined) {
     Symbol* s = declare(n.name, SymKind::TypeName, SourcePos{}, true);
@@ -126,7 +77,8 @@ void Compiler::emitArgs(const std::vector<std::uint16_t>& regs,
 }
 
 std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos where,
-                                               std::vector<std::uint8_t>& kinds) {
+                                               std::vector<std::uint8_t>& kinds,
+                                               std::vector<Ins>& afterCall) {
   std::vector<std::uint16_t> regs;
   std::vector<int> producers; // per slot: the instruction that computed a plain argument
   std::size_t n = 0;
@@ -143,13 +95,32 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
               (s->kind != SymKind::Var && !(s->kind == SymKind::Routine && fs_->routine == s)))
             failAt(w, "Variable required");
           advance();
-          Place pl = parsePlace(s, w, true);
+          Place pl = parsePlace(s, w);
           if (s->kind == SymKind::Var) markAssigned(s, w);
-          bool ok = sameType(pl.type, p.type) ||
-                    (p.type->kind == TypeKind::DynArray && p.type->open &&
-                     pl.type->kind == TypeKind::DynArray && sameType(pl.type->elem, p.type->elem));
-          if (!ok) failAt(w, "Types of actual and formal var parameters must be identical");
-          std::uint16_t pair = refOf(pl);
+          bool openArray = p.type->kind == TypeKind::DynArray && p.type->open &&
+                           pl.type->isArray() && sameType(pl.type->elem, p.type->elem);
+          if (!sameType(pl.type, p.type) && !openArray)
+            failAt(w, "Types of actual and formal var parameters must be identical");
+          std::uint16_t pair;
+          if (pl.kind == Place::Kind::Char) {
+            // a character of a string has no cell of its own: it goes in and comes back
+            Expr c = load(pl);
+            std::uint16_t cell = toTemp(c);
+            pair = tempPair();
+            emit(Op::MkRef, pair, cell);
+            afterCall.push_back(Ins{Op::SetCharR, pl.reg, pl.index, cell, 0});
+          } else if (openArray && pl.type->kind == TypeKind::StaticArray) {
+            // a static array is seen through a copy indexed from 0, copied back after the call
+            Expr whole = load(pl);
+            std::uint16_t arr = toReg(whole);
+            std::uint16_t view = temp(true);
+            emit(Op::CopyArr, view, arr, 0, blockType(p.type));
+            pair = tempPair();
+            emit(Op::MkRef, pair, view);
+            afterCall.push_back(Ins{Op::CopyBack, arr, view, 0, 0});
+          } else {
+            pair = refOf(pl);
+          }
           regs.push_back(pair);
           kinds.push_back(static_cast<std::uint8_t>(Op::Arg));
           regs.push_back(static_cast<std::uint16_t>(pair + 1));
@@ -158,7 +129,17 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
           producers.push_back(-1);
           continue;
         }
-        Expr e = coerce(parseExpr(), p.type, w);
+        Expr raw = parseExpr();
+        bool shared = raw.type->kind == TypeKind::DynArray && raw.loc != Loc::Nil;
+        Expr e = coerce(std::move(raw), p.type, w);
+        if (p.mode == ParamMode::Value && p.type->open && shared) {
+          // a value open array is the routine's own copy, as a static one already is
+          std::uint16_t src = toReg(e);
+          freeExpr(e);
+          std::uint16_t r = temp(true);
+          int pc = emit(Op::CopyArr, r, src, 0, blockType(p.type));
+          e = tempExpr(r, p.type, pc);
+        }
         std::uint16_t r = toReg(e);
         regs.push_back(r);
         kinds.push_back(static_cast<std::uint8_t>(argOp(p.type, p.mode)));
@@ -193,12 +174,15 @@ std::vector<std::uint16_t> Compiler::parseArgs(const Signature& sig, SourcePos w
 
 Expr Compiler::parseCall(Symbol* s, SourcePos where, bool asStatement) {
   std::vector<std::uint8_t> kinds;
-  std::vector<std::uint16_t> regs = parseArgs(s->sig, where, kinds);
+  std::vector<Ins> afterCall;
+  std::vector<std::uint16_t> regs = parseArgs(s->sig, where, kinds, afterCall);
   emitArgs(regs, kinds);
   const Type* rt = s->sig.result;
   std::uint16_t dst = rt ? temp(rt->managed()) : 0;
   int pc = s->kind == SymKind::Routine ? emit(Op::Call, dst, 0, 0, s->funcIndex)
                                        : emit(Op::CallHost, dst, 0, 0, s->hostIndex);
+  for (const Ins& in : afterCall)
+    emit(in);
   if (!rt) return Expr{};
   Expr e = tempExpr(dst, rt, pc);
   if (asStatement) {
@@ -210,19 +194,29 @@ Expr Compiler::parseCall(Symbol* s, SourcePos where, bool asStatement) {
 
 Expr Compiler::callBuiltin(BuiltinId id, const std::vector<Expr>& args, const Type* result) {
   std::vector<std::uint16_t> regs;
-  std::vector<std::uint8_t> kinds;
   std::vector<Expr> held;
   for (const Expr& a : args) {
     Expr copy = a;
     regs.push_back(toReg(copy));
-    kinds.push_back(static_cast<std::uint8_t>(copy.type->managed() ? Op::ArgS : Op::Arg));
     held.push_back(std::move(copy));
   }
-  emitArgs(regs, kinds);
+  Expr e = emitBuiltin(id, regs, 0, result);
   for (const Expr& h : held)
     freeExpr(h);
+  return e;
+}
+
+Expr Compiler::emitBuiltin(BuiltinId id, const std::vector<std::uint16_t>& regs,
+                           std::uint16_t extra, const Type* result) {
+  // Objects are passed with a reference of their own, which the machine releases after the
+  // call: both sides read which arguments are objects from the same entry.
+  const BuiltinInfo& info = builtinInfo(id);
+  std::vector<std::uint8_t> kinds;
+  for (std::size_t k = 0; k < regs.size(); ++k)
+    kinds.push_back(static_cast<std::uint8_t>(info.objectArgs() & (1u << k) ? Op::ArgS : Op::Arg));
+  emitArgs(regs, kinds);
   std::uint16_t dst = result ? temp(result->managed()) : 0;
-  int pc = emit(Op::Builtin, dst, static_cast<std::uint16_t>(args.size()), 0,
+  int pc = emit(Op::Builtin, dst, static_cast<std::uint16_t>(regs.size()), extra,
                 static_cast<std::int32_t>(id));
   if (!result) return Expr{};
   return tempExpr(dst, result, pc);
@@ -263,17 +257,62 @@ Expr Compiler::parseFormat(SourcePos where) {
   }
   expect(Tok::RBrack);
   expect(Tok::RParen);
-  if (regs.size() > 200) failAt(where, "Too many Format arguments");
+  if (regs.size() > limits::kFormatArguments) failAt(where, "Too many Format arguments");
   emitArgs(regs, kinds);
   std::int32_t tagIndex = stringConst(tags.empty() ? std::string("-") : tags);
-  if (tagIndex > 0xFFFF) failAt(where, "Too many constants");
+  if (tagIndex > limits::kImmediate16) failAt(where, "Too many constants");
   std::uint16_t dst = temp(true);
   int pc = emit(Op::Builtin, dst, static_cast<std::uint16_t>(regs.size()),
                 static_cast<std::uint16_t>(tagIndex), static_cast<std::int32_t>(BuiltinId::Format));
   return tempExpr(dst, T().string, pc);
 }
 
+// A built-in of the machine's list called by its name: the arguments are converted to the
+// parameter types the list gives.
+Expr Compiler::parsePlainBuiltin(BuiltinId id, SourcePos where, bool asStatement) {
+  const BuiltinInfo& info = builtinInfo(id);
+  auto typeOf = [](char letter) -> const Type* {
+    switch (letter) {
+    case 's':
+      return T().string;
+    case 'c':
+      return T().character;
+    case 'i':
+      return T().integer;
+    case 'u':
+      return T().cardinal;
+    case 'l':
+      return T().int64;
+    case 'f':
+      return T().real;
+    default:
+      return nullptr;
+    }
+  };
+  std::vector<Expr> args;
+  std::size_t wanted = std::char_traits<char>::length(info.params);
+  if (accept(Tok::LParen)) {
+    if (tok_.kind != Tok::RParen) {
+      do {
+        SourcePos w = tok_.where;
+        if (args.size() >= wanted) failAt(where, "Invalid number of parameters");
+        args.push_back(coerce(parseExpr(), typeOf(info.params[args.size()]), w));
+      } while (accept(Tok::Comma));
+    }
+    expect(Tok::RParen);
+  }
+  if (args.size() != wanted) failAt(where, "Invalid number of parameters");
+  Expr e = callBuiltin(id, args, typeOf(info.result));
+  if (asStatement) {
+    freeExpr(e);
+    return Expr{};
+  }
+  return e;
+}
+
 Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
+  if (s->runtimeBuiltin >= 0)
+    return parsePlainBuiltin(static_cast<BuiltinId>(s->runtimeBuiltin), where, asStatement);
   B id = static_cast<B>(s->builtin);
   auto args = [&](std::size_t minN, std::size_t maxN) {
     std::vector<Expr> out;
@@ -296,7 +335,7 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     Symbol* v = tok_.kind == Tok::Ident ? lookup(tok_.text) : nullptr;
     if (!v || v->kind != SymKind::Var) failAt(w, "Variable required");
     advance();
-    out = parsePlace(v, w, true);
+    out = parsePlace(v, w);
     markAssigned(v, w);
   };
   auto withResult = [&](Expr e) {
@@ -313,39 +352,7 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     if (!a[0].type->isInteger())
       failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
     if (a[0].loc == Loc::Const) return withResult(constStr(std::to_string(a[0].i)));
-    std::uint16_t r = toReg(a[0]);
-    freeExpr(a[0]);
-    std::uint16_t d = temp(true);
-    int pc = emit(Op::IntToStr, d, r);
-    return withResult(tempExpr(d, str, pc));
-  }
-  case B::StrToInt:
-  case B::StrToFloat:
-  case B::UpperCase:
-  case B::LowerCase:
-  case B::Trim: {
-    auto a = args(1, 1);
-    a[0] = coerce(std::move(a[0]), str, where);
-    BuiltinId bid = id == B::StrToInt     ? BuiltinId::StrToInt
-                    : id == B::StrToFloat ? BuiltinId::StrToFloat
-                    : id == B::UpperCase  ? BuiltinId::UpperCase
-                    : id == B::LowerCase  ? BuiltinId::LowerCase
-                                          : BuiltinId::Trim;
-    const Type* rt = id == B::StrToInt ? T().integer : id == B::StrToFloat ? T().real : str;
-    return withResult(callBuiltin(bid, a, rt));
-  }
-  case B::StrToIntDef: {
-    auto a = args(2, 2);
-    a[0] = coerce(std::move(a[0]), str, where);
-    a[1] = coerce(std::move(a[1]), T().integer, where);
-    return withResult(callBuiltin(BuiltinId::StrToIntDef, a, T().integer));
-  }
-  case B::FloatToStr:
-  case B::Sqrt: {
-    auto a = args(1, 1);
-    a[0] = coerce(std::move(a[0]), T().real, where);
-    return withResult(callBuiltin(id == B::Sqrt ? BuiltinId::Sqrt : BuiltinId::FloatToStr, a,
-                                  id == B::Sqrt ? T().real : str));
+    return withResult(unary(Op::IntToStr, std::move(a[0]), str));
   }
   case B::Format:
     return withResult(parseFormat(where));
@@ -360,11 +367,7 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
       return withResult(constInt(t->arrHi - t->arrLo + 1));
     }
     if (!t->isString() && t->kind != TypeKind::DynArray) failAt(where, "Incompatible types");
-    std::uint16_t r = toReg(a[0]);
-    freeExpr(a[0]);
-    std::uint16_t d = temp(false);
-    int pc = emit(t->isString() ? Op::StrLen : Op::ArrLen, d, r);
-    return withResult(tempExpr(d, T().integer, pc));
+    return withResult(unary(t->isString() ? Op::StrLen : Op::ArrLen, std::move(a[0]), T().integer));
   }
   case B::High:
   case B::Low: {
@@ -413,18 +416,17 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     varPlace(p);
     expect(Tok::Comma);
     SourcePos w = tok_.where;
-    Expr n = coerce(parseExpr(), T().integer, w);
+    // kept at 64 bits, so a count too large for an Integer is too large, not cut short
+    Expr n = coerce(parseExpr(), T().int64, w);
     expect(Tok::RParen);
     const Type* t = p.type;
     if (!t->isString() && t->kind != TypeKind::DynArray) failAt(where, "Incompatible types");
+    if (t->open) failAt(where, "Open arrays cannot be resized");
     std::uint16_t pair = refOf(p);
     std::uint16_t nr = toReg(n);
-    emitArgs({pair, static_cast<std::uint16_t>(pair + 1), nr},
-             {static_cast<std::uint8_t>(Op::Arg), static_cast<std::uint8_t>(Op::ArgS),
-              static_cast<std::uint8_t>(Op::Arg)});
-    emit(Op::Builtin, 0, 3, t->isString() ? 0 : static_cast<std::uint16_t>(blockType(t)),
-         static_cast<std::int32_t>(t->isString() ? BuiltinId::SetLengthS : BuiltinId::SetLengthA));
-    return Expr{};
+    return emitBuiltin(t->isString() ? BuiltinId::SetLengthS : BuiltinId::SetLengthA,
+                       {pair, static_cast<std::uint16_t>(pair + 1), nr},
+                       t->isString() ? 0 : static_cast<std::uint16_t>(blockType(t)), nullptr);
   }
   case B::Copy: {
     auto a = args(2, 3);
@@ -433,12 +435,6 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     if (a.size() == 2) a.push_back(constInt(INT32_MAX));
     a[2] = coerce(std::move(a[2]), T().integer, where);
     return withResult(callBuiltin(BuiltinId::Copy, a, str));
-  }
-  case B::Pos: {
-    auto a = args(2, 2);
-    a[0] = coerce(std::move(a[0]), str, where);
-    a[1] = coerce(std::move(a[1]), str, where);
-    return withResult(callBuiltin(BuiltinId::Pos, a, T().integer));
   }
   case B::Delete:
   case B::Insert: {
@@ -464,32 +460,17 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     }
     expect(Tok::RParen);
     std::uint16_t pair = refOf(p);
-    std::vector<std::uint16_t> regs{pair, static_cast<std::uint16_t>(pair + 1), toReg(i)};
-    std::vector<std::uint8_t> kinds{static_cast<std::uint8_t>(Op::Arg),
-                                    static_cast<std::uint8_t>(Op::ArgS),
-                                    static_cast<std::uint8_t>(Op::Arg)};
-    if (id == B::Delete) {
-      regs.push_back(toReg(n));
-      kinds.push_back(static_cast<std::uint8_t>(Op::Arg));
-    } else {
-      regs.push_back(toReg(sub));
-      kinds.push_back(static_cast<std::uint8_t>(Op::ArgS));
-    }
-    emitArgs(regs, kinds);
-    emit(Op::Builtin, 0, 4, 0,
-         static_cast<std::int32_t>(id == B::Delete ? BuiltinId::Delete : BuiltinId::Insert));
-    return Expr{};
+    std::uint16_t pieceOrCount = id == B::Delete ? toReg(n) : toReg(sub);
+    return emitBuiltin(id == B::Delete ? BuiltinId::Delete : BuiltinId::Insert,
+                       {pair, static_cast<std::uint16_t>(pair + 1), toReg(i), pieceOrCount}, 0,
+                       nullptr);
   }
   case B::Chr: {
     auto a = args(1, 1);
     if (!a[0].type->isInteger())
       failAt(where, "Incompatible types: 'Integer' and '" + typeName(a[0].type) + "'");
     if (a[0].loc == Loc::Const) return withResult(constInt(a[0].i & 0xFF, T().character));
-    std::uint16_t r = toReg(a[0]);
-    freeExpr(a[0]);
-    std::uint16_t d = temp(false);
-    int pc = emit(Op::TruncU8, d, r);
-    return withResult(tempExpr(d, T().character, pc));
+    return withResult(unary(Op::TruncU8, std::move(a[0]), T().character));
   }
   case B::Ord: {
     auto a = args(1, 1);
@@ -504,6 +485,41 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     Expr e = arith(Tok::KwAnd, std::move(a[0]), constInt(1), where);
     e.type = T().boolean;
     return withResult(e);
+  }
+  case B::Include:
+  case B::Exclude: {
+    expect(Tok::LParen);
+    Place p;
+    varPlace(p);
+    if (p.type->kind != TypeKind::Set) failAt(where, "Set type expected");
+    expect(Tok::Comma);
+    SourcePos w = tok_.where;
+    Expr x = coerce(parseExpr(), p.type->elem, w);
+    expect(Tok::RParen);
+    std::uint16_t xr = toReg(x);
+    std::uint16_t bit = temp(false);
+    emit(Op::LoadI, bit, 0, 0, 0);
+    emit(Op::SetBit, bit, xr);
+    Expr cur = load(p);
+    std::uint16_t cr = toReg(cur);
+    std::uint16_t d = temp(false);
+    int pc = emit(id == B::Include ? Op::Or : Op::AndNot, d, cr, bit);
+    store(p, tempExpr(d, p.type, pc), where);
+    return Expr{};
+  }
+  case B::Succ:
+  case B::Pred: {
+    auto a = args(1, 1);
+    const Type* t = a[0].type;
+    if (!t->isOrdinal()) failAt(where, "Ordinal type required");
+    Tok op = id == B::Succ ? Tok::Plus : Tok::Minus;
+    if (t->isInteger()) return withResult(arith(op, std::move(a[0]), constInt(1), where));
+    if (a[0].loc == Loc::Const) return withResult(constInt(a[0].i + (id == B::Succ ? 1 : -1), t));
+    std::uint16_t r = toReg(a[0]);
+    freeExpr(a[0]);
+    std::uint16_t d = temp(false);
+    int pc = emit(Op::AddK, d, r, 0, id == B::Succ ? 1 : -1);
+    return withResult(tempExpr(d, t, pc));
   }
   case B::Inc:
   case B::Dec: {
@@ -551,31 +567,11 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     if (t->fits32()) fn().code.back().c = 1; // Abs of the lowest Integer wraps
     return withResult(r);
   }
-  case B::Round:
-  case B::Trunc: {
-    auto a = args(1, 1);
-    a[0] = coerce(std::move(a[0]), T().real, where);
-    return withResult(
-        callBuiltin(id == B::Round ? BuiltinId::Round : BuiltinId::Trunc, a, T().int64));
-  }
   case B::Random: {
     auto a = args(0, 1);
     if (a.empty()) return withResult(callBuiltin(BuiltinId::RandomReal, a, T().real));
     a[0] = coerce(std::move(a[0]), T().integer, where);
     return withResult(callBuiltin(BuiltinId::Random, a, T().integer));
-  }
-  case B::Randomize: {
-    args(0, 0);
-    callBuiltin(BuiltinId::Randomize, {}, nullptr);
-    return Expr{};
-  }
-  case B::GetTickCount: {
-    args(0, 0);
-    return withResult(callBuiltin(BuiltinId::GetTickCount, {}, T().cardinal));
-  }
-  case B::ExceptionMessage: {
-    args(0, 0);
-    return withResult(callBuiltin(BuiltinId::ExceptionMessage, {}, str));
   }
   case B::Min:
   case B::Max: {
@@ -594,18 +590,6 @@ Expr Compiler::parseBuiltin(Symbol* s, SourcePos where, bool asStatement) {
     a[0] = coerce(std::move(a[0]), T().int64, where);
     a[1] = coerce(std::move(a[1]), T().int64, where);
     return withResult(callBuiltin(id == B::Min ? BuiltinId::MinI : BuiltinId::MaxI, a, rt));
-  }
-  case B::IntToHex: {
-    auto a = args(2, 2);
-    a[0] = coerce(std::move(a[0]), T().int64, where);
-    a[1] = coerce(std::move(a[1]), T().integer, where);
-    return withResult(callBuiltin(BuiltinId::IntToHex, a, str));
-  }
-  case B::StringOfChar: {
-    auto a = args(2, 2);
-    a[0] = coerce(std::move(a[0]), T().character, where);
-    a[1] = coerce(std::move(a[1]), T().integer, where);
-    return withResult(callBuiltin(BuiltinId::StringOfChar, a, str));
   }
   }
   failAt(where, "Unknown built-in");

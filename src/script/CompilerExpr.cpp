@@ -1,346 +1,13 @@
-// Expressions: type checking, constant folding and typed instructions.
+// Expressions: the grammar, the type rules of the operators and constant folding.
 #include "script/Compiler.h"
+#include "script/CompilerSupport.h"
 
 #include <cmath>
 #include <functional>
 
 namespace vandrel::script {
 
-namespace {
-const TypeTable& T() {
-  return builtinTypes();
-}
-
-std::string incompatible(const Type* to, const Type* from) {
-  return "Incompatible types: '" + typeName(to) + "' and '" + typeName(from) + "'";
-}
-
-bool fitsI16(std::int64_t v) {
-  return v >= INT16_MIN && v <= INT16_MAX;
-}
-
-std::int64_t wrap32(std::int64_t v) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
-}
-
-std::int64_t truncateTo(OrdWidth w, std::int64_t v) {
-  switch (w) {
-  case OrdWidth::Int32:
-    return wrap32(v);
-  case OrdWidth::UInt32:
-    return static_cast<std::int64_t>(static_cast<std::uint32_t>(v));
-  case OrdWidth::Int16:
-    return static_cast<std::int16_t>(v);
-  case OrdWidth::UInt16:
-    return static_cast<std::uint16_t>(v);
-  case OrdWidth::Int8:
-    return static_cast<std::int8_t>(v);
-  case OrdWidth::UInt8:
-    return static_cast<std::uint8_t>(v);
-  case OrdWidth::Bool:
-    return v != 0;
-  default:
-    return v;
-  }
-}
-} // namespace
-
-Expr Compiler::constInt(std::int64_t v, const Type* t) {
-  Expr e;
-  e.loc = Loc::Const;
-  e.i = v;
-  e.type = t ? t : (v >= INT32_MIN && v <= INT32_MAX ? T().integer : T().int64);
-  return e;
-}
-
-Expr Compiler::constReal(double v) {
-  Expr e;
-  e.loc = Loc::Const;
-  e.f = v;
-  e.type = T().real;
-  return e;
-}
-
-Expr Compiler::constStr(std::string v) {
-  Expr e;
-  e.loc = Loc::Const;
-  e.s = std::move(v);
-  e.type = T().string;
-  return e;
-}
-
-Expr Compiler::tempExpr(std::uint16_t r, const Type* t, int producer) {
-  Expr e;
-  e.loc = Loc::Temp;
-  e.reg = r;
-  e.type = t;
-  e.producer = producer;
-  return e;
-}
-
-// ---- materializing ------------------------------------------------------------------------
-
-std::uint16_t Compiler::toReg(Expr& e) {
-  switch (e.loc) {
-  case Loc::Reg:
-  case Loc::Temp:
-    return e.reg;
-  case Loc::Const: {
-    std::uint16_t r = temp(e.type->managed());
-    int pc;
-    if (e.type->isString())
-      pc = emit(Op::LoadS, r, 0, 0, stringConst(e.s));
-    else if (e.type->isReal()) {
-      Slot v;
-      v.d = e.f;
-      pc = emit(Op::LoadK, r, 0, 0, numberConst(v));
-    } else if (e.i >= INT32_MIN && e.i <= INT32_MAX)
-      pc = emit(Op::LoadI, r, 0, 0, static_cast<std::int32_t>(e.i));
-    else {
-      Slot v;
-      v.i = e.i;
-      pc = emit(Op::LoadK, r, 0, 0, numberConst(v));
-    }
-    e = tempExpr(r, e.type, pc);
-    return r;
-  }
-  case Loc::Nil: {
-    std::uint16_t r = temp(true);
-    int pc = emit(Op::LoadS, r, 0, 0, -1);
-    e = tempExpr(r, e.type, pc);
-    return r;
-  }
-  case Loc::Global: {
-    std::uint16_t r = temp(e.type->managed());
-    int pc = emit(e.type->managed() ? Op::GetGS : Op::GetG, r, 0, 0, e.reg);
-    e = tempExpr(r, e.type, pc);
-    return r;
-  }
-  case Loc::Ref: {
-    std::uint16_t pair = e.reg;
-    std::uint16_t r = temp(e.type->managed());
-    int pc = emit(e.type->managed() ? Op::LoadRS : Op::LoadR, r, pair);
-    freeReg(pair);
-    e = tempExpr(r, e.type, pc);
-    return r;
-  }
-  case Loc::Cmp: {
-    if (e.rhsImm) {
-      Expr k = constInt(e.imm);
-      e.rhs = toReg(k);
-      e.rhsTemp = true;
-      e.rhsImm = false;
-    }
-    if (e.lhsTemp) freeReg(e.lhs);
-    if (e.rhsTemp) freeReg(e.rhs);
-    std::uint16_t r = temp(false);
-    int pc = emit(e.cmpOp, r, e.lhs, e.rhs);
-    e = tempExpr(r, T().boolean, pc);
-    return r;
-  }
-  case Loc::ArrayLit:
-    failAt(e.where, "Array constructor is not allowed here");
-  case Loc::Void:
-  default:
-    failAt(e.where, "Expression has no value");
-  }
-}
-
-std::uint16_t Compiler::toTemp(Expr& e) {
-  if (e.loc == Loc::Temp) return e.reg;
-  std::uint16_t src = toReg(e);
-  if (e.loc == Loc::Temp) return src;
-  std::uint16_t r = temp(e.type->managed());
-  SlotKind k = e.type->slotKind();
-  int pc = emit(k == SlotKind::Plain ? Op::Mov : Op::MovS, r, src);
-  e = tempExpr(r, e.type, pc);
-  return r;
-}
-
-Expr Compiler::materialize(Expr e) {
-  toReg(e);
-  return e;
-}
-
-// ---- conversions --------------------------------------------------------------------------
-
-bool Compiler::needsTrunc(const Type* from, const Type* to) const {
-  if (to->width == OrdWidth::Int64 || to->width == OrdWidth::Bool) return false;
-  return from->lo < to->lo || from->hi > to->hi;
-}
-
-Op Compiler::truncOpFor(const Type* t) const {
-  switch (t->width) {
-  case OrdWidth::Int32:
-    return Op::Trunc32;
-  case OrdWidth::UInt32:
-    return Op::TruncU32;
-  case OrdWidth::Int16:
-    return Op::Trunc16;
-  case OrdWidth::UInt16:
-    return Op::TruncU16;
-  case OrdWidth::Int8:
-    return Op::Trunc8;
-  default:
-    return Op::TruncU8;
-  }
-}
-
-bool Compiler::assignable(const Type* from, const Type* to) const {
-  if (from == to) return true;
-  switch (to->kind) {
-  case TypeKind::Ordinal:
-    if (!from->isOrdinal() || from->family != to->family) return false;
-    return to->family != OrdFamily::Enum || from->enumBase == to->enumBase;
-  case TypeKind::Real:
-    return from->isReal() || from->isInteger();
-  case TypeKind::String:
-    return from->isString() || from->isChar();
-  default:
-    return sameType(from, to);
-  }
-}
-
-Expr Compiler::coerce(Expr e, const Type* to, SourcePos where) {
-  const Type* from = e.type;
-  if (e.loc == Loc::Void) failAt(where, "Expression has no value");
-  if (from == to && e.loc != Loc::ArrayLit) return e;
-  switch (to->kind) {
-  case TypeKind::Ordinal:
-    if (to->isChar() && from->isString() && e.loc == Loc::Const && e.s.size() == 1)
-      return constInt(static_cast<unsigned char>(e.s[0]), to);
-    if (!assignable(from, to)) failAt(where, incompatible(to, from));
-    if (e.loc == Loc::Const) {
-      if (e.i < to->lo || e.i > to->hi) {
-        if (to->isInteger() && (to->width != OrdWidth::Int64))
-          warning(where, "Constant expression violates subrange bounds");
-        e.i = truncateTo(to->width, e.i);
-      }
-      e.type = to;
-      return e;
-    }
-    if (needsTrunc(from, to)) {
-      std::uint16_t src = toReg(e);
-      freeExpr(e);
-      std::uint16_t r = temp(false);
-      int pc = emit(truncOpFor(to), r, src);
-      return tempExpr(r, to, pc);
-    }
-    e.type = to;
-    return e;
-  case TypeKind::Real:
-    if (from->isReal()) return e;
-    if (!from->isInteger()) failAt(where, incompatible(to, from));
-    if (e.loc == Loc::Const) return constReal(static_cast<double>(e.i));
-    {
-      std::uint16_t src = toReg(e);
-      freeExpr(e);
-      std::uint16_t r = temp(false);
-      int pc = emit(Op::IntToF, r, src);
-      return tempExpr(r, to, pc);
-    }
-  case TypeKind::String:
-    if (from->isString()) return e;
-    if (!from->isChar()) failAt(where, incompatible(to, from));
-    if (e.loc == Loc::Const) return constStr(std::string(1, static_cast<char>(e.i)));
-    {
-      std::uint16_t src = toReg(e);
-      freeExpr(e);
-      std::uint16_t r = temp(true);
-      int pc = emit(Op::ChrStr, r, src);
-      return tempExpr(r, to, pc);
-    }
-  case TypeKind::DynArray:
-    if (e.loc == Loc::ArrayLit) return buildArray(std::move(e), to, where);
-    if (e.loc == Loc::Nil) {
-      e.type = to;
-      return e;
-    }
-    if (from->kind == TypeKind::DynArray && sameType(from->elem, to->elem)) {
-      e.type = to;
-      return e;
-    }
-    if (to->open && from->kind == TypeKind::StaticArray && sameType(from->elem, to->elem)) {
-      std::uint16_t src = toReg(e);
-      freeExpr(e);
-      std::uint16_t r = temp(true);
-      int pc = emit(Op::CopyArr, r, src, 0, blockType(to));
-      return tempExpr(r, to, pc);
-    }
-    failAt(where, incompatible(to, from));
-  case TypeKind::Set:
-    if (e.loc == Loc::ArrayLit) return buildSet(std::move(e), to, where);
-    if (from->kind == TypeKind::Set && assignable(from->elem, to->elem)) {
-      e.type = to;
-      return e;
-    }
-    failAt(where, incompatible(to, from));
-  default:
-    if (e.loc == Loc::ArrayLit || !sameType(from, to)) failAt(where, incompatible(to, from));
-    return e;
-  }
-}
-
-Expr Compiler::buildArray(Expr lit, const Type* arrayType, SourcePos where) {
-  if (lit.items->elems.size() > 65535) failAt(where, "Array constructor is too large");
-  for (bool r : lit.items->ranges)
-    if (r) failAt(where, "Ranges are only allowed in sets");
-  std::vector<Expr> values;
-  values.reserve(lit.items->elems.size());
-  for (Expr& x : lit.items->elems)
-    values.push_back(coerce(std::move(x), arrayType->elem, where));
-  std::uint16_t arr = temp(true);
-  int pc =
-      emit(Op::NewArr, arr, static_cast<std::uint16_t>(values.size()), 0, blockType(arrayType));
-  SlotKind k = arrayType->elem->slotKind();
-  Op setOp = k == SlotKind::Plain ? Op::SetEK : k == SlotKind::Shared ? Op::SetEKS : Op::SetEKV;
-  for (std::size_t n = 0; n < values.size(); ++n) {
-    std::uint16_t v = toReg(values[n]);
-    emit(setOp, arr, static_cast<std::uint16_t>(n), v);
-    freeExpr(values[n]);
-  }
-  Expr e = tempExpr(arr, arrayType, values.empty() ? pc : -1);
-  return e;
-}
-
-Expr Compiler::buildSet(Expr lit, const Type* setType, SourcePos where) {
-  std::int64_t mask = 0;
-  bool allConst = true;
-  for (std::size_t k = 0; k < lit.items->elems.size(); ++k)
-    if (lit.items->elems[k].loc != Loc::Const) allConst = false;
-  auto element = [&](Expr& x) {
-    Expr c = coerce(std::move(x), setType->elem, where);
-    if (c.loc == Loc::Const && (c.i < 0 || c.i > 63))
-      failAt(where, "Set element out of range 0 to 63");
-    return c;
-  };
-  if (allConst) {
-    for (std::size_t k = 0; k < lit.items->elems.size(); ++k) {
-      Expr a = element(lit.items->elems[k]);
-      std::int64_t lo = a.i, hi = a.i;
-      if (lit.items->ranges[k]) hi = element(lit.items->elems[++k]).i;
-      for (std::int64_t v = lo; v <= hi; ++v)
-        mask |= std::int64_t(1) << v;
-    }
-    return constInt(mask, setType);
-  }
-  std::uint16_t r = temp(false);
-  emit(Op::LoadI, r, 0, 0, 0);
-  for (std::size_t k = 0; k < lit.items->elems.size(); ++k) {
-    Expr a = element(lit.items->elems[k]);
-    std::uint16_t ra = toReg(a);
-    if (lit.items->ranges[k]) {
-      Expr b = element(lit.items->elems[++k]);
-      std::uint16_t rb = toReg(b);
-      emit(Op::SetRange, r, ra, rb);
-      freeExpr(b);
-    } else {
-      emit(Op::SetBit, r, ra);
-    }
-    freeExpr(a);
-  }
-  return tempExpr(r, setType, -1);
-}
+using namespace compiler;
 
 // ---- operators ----------------------------------------------------------------------------
 
@@ -352,11 +19,7 @@ void Compiler::requireBoolean(const Expr& e, SourcePos where) {
 Expr Compiler::unaryMinus(Expr e, SourcePos where) {
   if (e.type->isReal()) {
     if (e.loc == Loc::Const) return constReal(-e.f);
-    std::uint16_t src = toReg(e);
-    freeExpr(e);
-    std::uint16_t r = temp(false);
-    int pc = emit(Op::NegF, r, src);
-    return tempExpr(r, T().real, pc);
+    return unary(Op::NegF, std::move(e), T().real);
   }
   if (!e.type->isInteger()) failAt(where, "Operator not applicable to this operand type");
   if (e.loc == Loc::Const) {
@@ -364,34 +27,18 @@ Expr Compiler::unaryMinus(Expr e, SourcePos where) {
     return constInt(-e.i);
   }
   bool wide = !e.type->fits32();
-  std::uint16_t src = toReg(e);
-  freeExpr(e);
-  std::uint16_t r = temp(false);
-  int pc = emit(wide ? Op::NegL : Op::Neg, r, src);
-  return tempExpr(r, wide ? T().int64 : T().integer, pc);
+  return unary(wide ? Op::NegL : Op::Neg, std::move(e), wide ? T().int64 : T().integer);
 }
 
 Expr Compiler::notExpr(Expr e, SourcePos where) {
   if (e.type->isBoolean()) {
     if (e.loc == Loc::Const) return constInt(!e.i, T().boolean);
     if (e.loc == Loc::Cmp) {
-      // not (a < b) is a >= b: flip the deferred comparison
-      switch (e.cmpOp) {
-      case Op::Eq:
-        e.cmpOp = Op::Ne;
-        return e;
-      case Op::Ne:
-        e.cmpOp = Op::Eq;
-        return e;
-      default:
-        break;
-      }
+      // not (a < b) is a >= b: the deferred comparison turns round
+      e.cmp.kind = negated(e.cmp.kind);
+      return e;
     }
-    std::uint16_t src = toReg(e);
-    freeExpr(e);
-    std::uint16_t r = temp(false);
-    int pc = emit(Op::NotB, r, src);
-    return tempExpr(r, T().boolean, pc);
+    return unary(Op::NotB, std::move(e), T().boolean);
   }
   if (!e.type->isInteger()) failAt(where, "Operator not applicable to this operand type");
   if (e.type->width == OrdWidth::UInt32) {
@@ -407,11 +54,7 @@ Expr Compiler::notExpr(Expr e, SourcePos where) {
   if (e.loc == Loc::Const)
     return constInt(truncateTo(e.type->fits32() ? OrdWidth::Int32 : OrdWidth::Int64, ~e.i));
   const Type* rt = e.type->fits32() ? T().integer : T().int64;
-  std::uint16_t src = toReg(e);
-  freeExpr(e);
-  std::uint16_t r = temp(false);
-  int pc = emit(Op::Not, r, src);
-  return tempExpr(r, rt, pc);
+  return unary(Op::Not, std::move(e), rt);
 }
 
 Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
@@ -421,7 +64,9 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
   // sets
   if (lt->kind == TypeKind::Set || rt->kind == TypeKind::Set ||
       (l.loc == Loc::ArrayLit && r.loc == Loc::ArrayLit)) {
-    const Type* st = lt->kind == TypeKind::Set ? lt : rt;
+    const Type* st = lt->kind == TypeKind::Set   ? lt
+                     : rt->kind == TypeKind::Set ? rt
+                                                 : setTypeOfLiterals(l, r);
     if (st->kind != TypeKind::Set) failAt(where, "Set type expected");
     l = coerce(std::move(l), st, where);
     r = coerce(std::move(r), st, where);
@@ -434,24 +79,14 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
       std::int64_t v = o == Op::Or ? (l.i | r.i) : o == Op::And ? (l.i & r.i) : (l.i & ~r.i);
       return constInt(v, st);
     }
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(o, d, a, b);
-    return tempExpr(d, st, pc);
+    return binary(o, std::move(l), std::move(r), st);
   }
   // strings
   if (op == Tok::Plus && (lt->isString() || rt->isString())) {
     l = coerce(std::move(l), T().string, where);
     r = coerce(std::move(r), T().string, where);
     if (l.loc == Loc::Const && r.loc == Loc::Const) return constStr(l.s + r.s);
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(true);
-    int pc = emit(Op::Concat, d, a, b);
-    return tempExpr(d, T().string, pc);
+    return binary(Op::Concat, std::move(l), std::move(r), T().string);
   }
   if (op == Tok::Plus && lt->isChar() && rt->isChar()) {
     // 'a' + 'b' and c + d are strings
@@ -462,12 +97,7 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
     if (!lt->isBoolean() || !rt->isBoolean() || op != Tok::KwXor)
       failAt(where, "Operator not applicable to this operand type");
     if (l.loc == Loc::Const && r.loc == Loc::Const) return constInt(l.i ^ r.i, T().boolean);
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(Op::Xor, d, a, b);
-    return tempExpr(d, T().boolean, pc);
+    return binary(Op::Xor, std::move(l), std::move(r), T().boolean);
   }
   bool real = lt->isReal() || rt->isReal() || op == Tok::Slash;
   if (real) {
@@ -477,82 +107,18 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
       failAt(where, "Operator not applicable to this operand type");
     l = coerce(std::move(l), T().real, where);
     r = coerce(std::move(r), T().real, where);
-    if (l.loc == Loc::Const && r.loc == Loc::Const) {
-      switch (op) {
-      case Tok::Plus:
-        return constReal(l.f + r.f);
-      case Tok::Minus:
-        return constReal(l.f - r.f);
-      case Tok::Star:
-        return constReal(l.f * r.f);
-      default:
-        if (r.f == 0) failAt(where, "Division by zero");
-        return constReal(l.f / r.f);
-      }
-    }
+    if (l.loc == Loc::Const && r.loc == Loc::Const) return foldReal(op, l.f, r.f, where);
     Op o = op == Tok::Plus    ? Op::AddF
            : op == Tok::Minus ? Op::SubF
            : op == Tok::Star  ? Op::MulF
                               : Op::DivF;
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(o, d, a, b);
-    return tempExpr(d, T().real, pc);
+    return binary(o, std::move(l), std::move(r), T().real);
   }
   if (!lt->isInteger() || !rt->isInteger())
     failAt(where, "Operator not applicable to this operand type");
   bool wide = !lt->fits32() || !rt->fits32();
   const Type* resT = wide ? T().int64 : T().integer;
-  if (l.loc == Loc::Const && r.loc == Loc::Const) {
-    std::int64_t a = l.i, b = r.i, v = 0;
-    auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
-    switch (op) {
-    case Tok::Plus:
-      v = static_cast<std::int64_t>(ua + ub);
-      break;
-    case Tok::Minus:
-      v = static_cast<std::int64_t>(ua - ub);
-      break;
-    case Tok::Star:
-      v = static_cast<std::int64_t>(ua * ub);
-      break;
-    case Tok::KwDiv:
-    case Tok::KwMod:
-      if (b == 0) failAt(where, "Division by zero");
-      if (a == INT64_MIN && b == -1)
-        v = op == Tok::KwDiv ? a : 0;
-      else
-        v = op == Tok::KwDiv ? a / b : a % b;
-      break;
-    case Tok::KwAnd:
-      v = a & b;
-      break;
-    case Tok::KwOr:
-      v = a | b;
-      break;
-    case Tok::KwXor:
-      v = a ^ b;
-      break;
-    case Tok::KwShl:
-      v = wide ? static_cast<std::int64_t>(ua << (b & 63))
-               : static_cast<std::int32_t>(static_cast<std::uint32_t>(ua) << (b & 31));
-      break;
-    case Tok::KwShr:
-      v = wide ? static_cast<std::int64_t>(ua >> (b & 63))
-               : static_cast<std::int32_t>(static_cast<std::uint32_t>(ua) >> (b & 31));
-      break;
-    default:
-      failAt(where, "Operator not applicable to this operand type");
-    }
-    // Constant arithmetic keeps 64 bits, so large constants (2 shl 40) come out right.
-    if (op == Tok::Plus || op == Tok::Minus || op == Tok::Star) {
-      // exact result when it does not overflow 64 bits
-      return constInt(v);
-    }
-    return constInt(wide ? v : wrap32(v));
-  }
+  if (l.loc == Loc::Const && r.loc == Loc::Const) return foldInteger(op, l.i, r.i, wide, where);
   // immediate forms
   if (!wide && (op == Tok::Plus || op == Tok::Minus) && r.loc == Loc::Const && r.i > INT32_MIN &&
       r.i <= INT32_MAX) {
@@ -623,12 +189,25 @@ Expr Compiler::arith(Tok op, Expr l, Expr r, SourcePos where) {
   if ((o == Op::Div || o == Op::Mod || o == Op::DivL || o == Op::ModL) && r.loc == Loc::Const &&
       r.i == 0)
     failAt(where, "Division by zero");
+  return binary(o, std::move(l), std::move(r), resT);
+}
+
+CmpKind Compiler::cmpKindOf(Tok op) {
+  return op == Tok::Eq   ? CmpKind::Eq
+         : op == Tok::Ne ? CmpKind::Ne
+         : op == Tok::Lt ? CmpKind::Lt
+         : op == Tok::Le ? CmpKind::Le
+         : op == Tok::Gt ? CmpKind::Gt
+                         : CmpKind::Ge;
+}
+
+Expr Compiler::valueComparison(CmpDomain domain, Tok op, Expr l, Expr r) {
   std::uint16_t a = toReg(l), b = toReg(r);
   freeExpr(l);
   freeExpr(r);
   std::uint16_t d = temp(false);
-  int pc = emit(o, d, a, b);
-  return tempExpr(d, resT, pc);
+  int pc = emit(valueCompare(domain, cmpKindOf(op), d, a, b));
+  return tempExpr(d, T().boolean, pc);
 }
 
 Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
@@ -662,48 +241,23 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
     l = coerce(std::move(l), T().string, where);
     r = coerce(std::move(r), T().string, where);
     if (l.loc == Loc::Const && r.loc == Loc::Const) {
-      int c = l.s.compare(r.s);
-      bool v = op == Tok::Eq   ? c == 0
-               : op == Tok::Ne ? c != 0
-               : op == Tok::Lt ? c < 0
-               : op == Tok::Le ? c <= 0
-               : op == Tok::Gt ? c > 0
-                               : c >= 0;
-      return constInt(v, T().boolean);
+      return constInt(holds(cmpKindOf(op), l.s, r.s), T().boolean);
     }
-    if (op == Tok::Gt || op == Tok::Ge) flip();
-    Op o = op == Tok::Eq ? Op::EqS : op == Tok::Ne ? Op::NeS : op == Tok::Lt ? Op::LtS : Op::LeS;
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(o, d, a, b);
-    return tempExpr(d, T().boolean, pc);
+    return valueComparison(CmpDomain::String, op, std::move(l), std::move(r));
   }
   if (lt->isReal() || rt->isReal()) {
     l = coerce(std::move(l), T().real, where);
     r = coerce(std::move(r), T().real, where);
     if (l.loc == Loc::Const && r.loc == Loc::Const) {
-      double a = l.f, b = r.f;
-      bool v = op == Tok::Eq   ? a == b
-               : op == Tok::Ne ? a != b
-               : op == Tok::Lt ? a < b
-               : op == Tok::Le ? a <= b
-               : op == Tok::Gt ? a > b
-                               : a >= b;
-      return constInt(v, T().boolean);
+      return constInt(holds(cmpKindOf(op), l.f, r.f), T().boolean);
     }
-    if (op == Tok::Gt || op == Tok::Ge) flip();
-    Op o = op == Tok::Eq ? Op::EqF : op == Tok::Ne ? Op::NeF : op == Tok::Lt ? Op::LtF : Op::LeF;
-    std::uint16_t a = toReg(l), b = toReg(r);
-    freeExpr(l);
-    freeExpr(r);
-    std::uint16_t d = temp(false);
-    int pc = emit(o, d, a, b);
-    return tempExpr(d, T().boolean, pc);
+    return valueComparison(CmpDomain::Real, op, std::move(l), std::move(r));
   }
-  if (lt->kind == TypeKind::Set || rt->kind == TypeKind::Set) {
-    const Type* st = lt->kind == TypeKind::Set ? lt : rt;
+  if (lt->kind == TypeKind::Set || rt->kind == TypeKind::Set ||
+      (l.loc == Loc::ArrayLit && r.loc == Loc::ArrayLit)) {
+    const Type* st = lt->kind == TypeKind::Set   ? lt
+                     : rt->kind == TypeKind::Set ? rt
+                                                 : setTypeOfLiterals(l, r);
     l = coerce(std::move(l), st, where);
     r = coerce(std::move(r), st, where);
     if (op == Tok::Lt || op == Tok::Gt)
@@ -733,129 +287,24 @@ Expr Compiler::compare(Tok op, Expr l, Expr r, bool allowCmp, SourcePos where) {
   if (!assignable(r.type, l.type) && !assignable(l.type, r.type))
     failAt(where, incompatible(l.type, r.type));
   if (l.loc == Loc::Const && r.loc == Loc::Const) {
-    std::int64_t a = l.i, b = r.i;
-    bool v = op == Tok::Eq   ? a == b
-             : op == Tok::Ne ? a != b
-             : op == Tok::Lt ? a < b
-             : op == Tok::Le ? a <= b
-             : op == Tok::Gt ? a > b
-                             : a >= b;
-    return constInt(v, T().boolean);
+    return constInt(holds(cmpKindOf(op), l.i, r.i), T().boolean);
   }
   if (l.loc == Loc::Const) flip();
-  if (allowCmp) {
-    Expr c;
-    c.loc = Loc::Cmp;
-    c.type = T().boolean;
-    c.where = where;
-    c.lhs = toReg(l);
-    c.lhsTemp = l.loc == Loc::Temp;
-    if (r.loc == Loc::Const && fitsI16(r.i)) {
-      c.rhsImm = true;
-      c.imm = static_cast<std::int32_t>(r.i);
-      c.cmpOp = op == Tok::Eq   ? Op::JEqK
-                : op == Tok::Ne ? Op::JNeK
-                : op == Tok::Lt ? Op::JLtK
-                : op == Tok::Le ? Op::JLeK
-                : op == Tok::Gt ? Op::JGtK
-                                : Op::JGeK;
-      return c;
-    }
-    c.rhs = toReg(r);
+  Expr c;
+  c.loc = Loc::Cmp;
+  c.type = T().boolean;
+  c.where = where;
+  c.cmp.kind = cmpKindOf(op);
+  c.cmp.lhs = toReg(l);
+  c.lhsTemp = l.loc == Loc::Temp;
+  if (r.loc == Loc::Const && fitsI16(r.i)) {
+    c.cmp.rhsImm = true;
+    c.cmp.imm = static_cast<std::int16_t>(r.i);
+  } else {
+    c.cmp.rhs = toReg(r);
     c.rhsTemp = r.loc == Loc::Temp;
-    if (op == Tok::Gt || op == Tok::Ge) {
-      std::swap(c.lhs, c.rhs);
-      std::swap(c.lhsTemp, c.rhsTemp);
-      op = op == Tok::Gt ? Tok::Lt : Tok::Le;
-    }
-    c.cmpOp = op == Tok::Eq ? Op::Eq : op == Tok::Ne ? Op::Ne : op == Tok::Lt ? Op::Lt : Op::Le;
-    return c;
   }
-  if (op == Tok::Gt || op == Tok::Ge) flip();
-  Op o = op == Tok::Eq ? Op::Eq : op == Tok::Ne ? Op::Ne : op == Tok::Lt ? Op::Lt : Op::Le;
-  std::uint16_t a = toReg(l), b = toReg(r);
-  freeExpr(l);
-  freeExpr(r);
-  std::uint16_t d = temp(false);
-  int pc = emit(o, d, a, b);
-  return tempExpr(d, T().boolean, pc);
-}
-
-// ---- conditions ---------------------------------------------------------------------------
-
-namespace {
-Op negateJump(Op o) {
-  switch (o) {
-  case Op::JEqK:
-    return Op::JNeK;
-  case Op::JNeK:
-    return Op::JEqK;
-  case Op::JLtK:
-    return Op::JGeK;
-  case Op::JLeK:
-    return Op::JGtK;
-  case Op::JGtK:
-    return Op::JLeK;
-  case Op::JGeK:
-    return Op::JLtK;
-  default:
-    return o;
-  }
-}
-} // namespace
-
-int Compiler::jumpIfFalse(Expr e, SourcePos where) {
-  requireBoolean(e, where);
-  if (e.loc == Loc::Cmp) {
-    freeExpr(e);
-    if (e.rhsImm)
-      return emit(negateJump(e.cmpOp), e.lhs,
-                  static_cast<std::uint16_t>(static_cast<std::int16_t>(e.imm)), 0, -1);
-    switch (e.cmpOp) {
-    case Op::Eq:
-      return emit(Op::JNe, e.lhs, e.rhs, 0, -1);
-    case Op::Ne:
-      return emit(Op::JEq, e.lhs, e.rhs, 0, -1);
-    case Op::Lt:
-      return emit(Op::JLe, e.rhs, e.lhs, 0, -1); // !(a<b) == b<=a
-    default:
-      return emit(Op::JLt, e.rhs, e.lhs, 0, -1); // !(a<=b) == b<a
-    }
-  }
-  if (e.loc == Loc::Const) {
-    if (e.i) return -1; // never taken
-    return emit(Op::Jmp, 0, 0, 0, -1);
-  }
-  std::uint16_t r = toReg(e);
-  freeExpr(e);
-  return emit(Op::JF, r, 0, 0, -1);
-}
-
-int Compiler::jumpIfTrue(Expr e, SourcePos where) {
-  requireBoolean(e, where);
-  if (e.loc == Loc::Cmp) {
-    freeExpr(e);
-    if (e.rhsImm)
-      return emit(e.cmpOp, e.lhs, static_cast<std::uint16_t>(static_cast<std::int16_t>(e.imm)), 0,
-                  -1);
-    switch (e.cmpOp) {
-    case Op::Eq:
-      return emit(Op::JEq, e.lhs, e.rhs, 0, -1);
-    case Op::Ne:
-      return emit(Op::JNe, e.lhs, e.rhs, 0, -1);
-    case Op::Lt:
-      return emit(Op::JLt, e.lhs, e.rhs, 0, -1);
-    default:
-      return emit(Op::JLe, e.lhs, e.rhs, 0, -1);
-    }
-  }
-  if (e.loc == Loc::Const) {
-    if (e.i) return emit(Op::Jmp, 0, 0, 0, -1);
-    return -1; // never taken
-  }
-  std::uint16_t r = toReg(e);
-  freeExpr(e);
-  return emit(Op::JT, r, 0, 0, -1);
+  return allowCmp ? c : materialize(std::move(c));
 }
 
 // ---- expression grammar -------------------------------------------------------------------
@@ -882,43 +331,37 @@ Expr Compiler::parseExpr(bool allowCmp, std::uint16_t appendTarget) {
 Expr Compiler::parseIn(Expr left) {
   SourcePos where = prev_.where;
   if (!left.type->isOrdinal()) failAt(where, "Ordinal type required");
-  if (tok_.kind == Tok::LBrack) {
+  Expr set = parseSimple();
+  if (set.loc == Loc::ArrayLit) {
     // x in [a, b..c] is a chain of comparisons: no set value is built
-    advance();
     std::uint16_t x = toReg(left);
     std::uint16_t r = temp(false);
     std::vector<int> hits;
-    bool any = false;
-    if (tok_.kind != Tok::RBrack) {
-      do {
-        SourcePos w = tok_.where;
-        Expr a = coerce(parseExpr(), left.type, w);
-        std::uint16_t ra = toReg(a);
-        if (accept(Tok::DotDot)) {
-          Expr b = coerce(parseExpr(), left.type, w);
-          std::uint16_t rb = toReg(b);
-          emit(Op::Le, r, ra, x);
-          int skip = emit(Op::JF, r, 0, 0, -1);
-          emit(Op::Le, r, x, rb);
-          hits.push_back(emit(Op::JT, r, 0, 0, -1));
-          patch(skip, here());
-          freeExpr(b);
-        } else {
-          emit(Op::Eq, r, x, ra);
-          hits.push_back(emit(Op::JT, r, 0, 0, -1));
-        }
-        freeExpr(a);
-        any = true;
-      } while (accept(Tok::Comma));
+    std::vector<Expr>& elems = set.items->elems;
+    for (std::size_t k = 0; k < elems.size(); ++k) {
+      Expr a = coerce(std::move(elems[k]), left.type, where);
+      std::uint16_t ra = toReg(a);
+      if (set.items->ranges[k]) {
+        Expr b = coerce(std::move(elems[++k]), left.type, where);
+        std::uint16_t rb = toReg(b);
+        emit(Op::Le, r, ra, x);
+        int skip = emit(Op::JF, r, 0, 0, -1);
+        emit(Op::Le, r, x, rb);
+        hits.push_back(emit(Op::JT, r, 0, 0, -1));
+        patch(skip, here());
+        freeExpr(b);
+      } else {
+        emit(Op::Eq, r, x, ra);
+        hits.push_back(emit(Op::JT, r, 0, 0, -1));
+      }
+      freeExpr(a);
     }
-    expect(Tok::RBrack);
-    if (!any) emit(Op::LoadI, r, 0, 0, 0);
+    if (elems.empty()) emit(Op::LoadI, r, 0, 0, 0);
     label();
     patchAll(hits, here());
     freeExpr(left);
     return tempExpr(r, T().boolean, -1);
   }
-  Expr set = parseSimple();
   if (set.type->kind != TypeKind::Set) failAt(where, "Set type expected");
   Expr elem = coerce(std::move(left), set.type->elem, where);
   std::uint16_t a = toReg(elem), b = toReg(set);
@@ -1054,7 +497,7 @@ namespace {
 class DepthGuard {
 public:
   DepthGuard(int& depth, const std::function<void()>& onTooDeep) : depth_(depth) {
-    if (++depth_ > 400) onTooDeep();
+    if (++depth_ > limits::kNesting) onTooDeep();
   }
   ~DepthGuard() { --depth_; }
   DepthGuard(const DepthGuard&) = delete;
@@ -1083,6 +526,7 @@ Expr Compiler::parseFactor() {
     std::string v = tok_.strValue;
     advance();
     if (v.size() == 1) return constInt(static_cast<unsigned char>(v[0]), T().character);
+    if (tok_.kind == Tok::LBrack) return selectors(constStr(std::move(v)), where); // 'abc'[2]
     return constStr(std::move(v));
   }
   case Tok::LParen: {
@@ -1154,11 +598,7 @@ Expr Compiler::parseFactor() {
       if (e.loc == Loc::Const) return constInt(truncateTo(t->width, e.i), t);
       if (e.loc == Loc::Cmp) e = materialize(std::move(e));
       if (t->width != OrdWidth::Int64 && t->width != OrdWidth::Bool && needsTrunc(e.type, t)) {
-        std::uint16_t src = toReg(e);
-        freeExpr(e);
-        std::uint16_t r = temp(false);
-        int pc = emit(truncOpFor(t), r, src);
-        return tempExpr(r, t, pc);
+        return unary(truncOpFor(t), std::move(e), t);
       }
       if (t->width == OrdWidth::Bool && !e.type->isBoolean()) {
         std::uint16_t src = toReg(e);
@@ -1179,12 +619,21 @@ Expr Compiler::parseFactor() {
   }
   case SymKind::Var:
     return parseDesignatorValue(s, where);
+  case SymKind::ExceptionObject: {
+    expect(Tok::Dot);
+    SourcePos w = tok_.where;
+    if (!equalsNoCase(identifier(), "Message"))
+      failAt(w, "Only the Message of an exception can be read");
+    return selectors(callBuiltin(BuiltinId::ExceptionMessage, {}, T().string), where);
+  }
   case SymKind::Routine:
   case SymKind::Host:
   case SymKind::Builtin: {
     Expr e =
         s->kind == SymKind::Builtin ? parseBuiltin(s, where, false) : parseCall(s, where, false);
     if (e.loc == Loc::Void) failAt(where, "Procedure '" + s->name + "' has no result");
+    // UpperCase(s)[1], f(x).field: the result is indexed like any value
+    if (tok_.kind == Tok::LBrack || tok_.kind == Tok::Dot) return selectors(std::move(e), where);
     return e;
   }
   }

@@ -1,16 +1,17 @@
 // Statements and assignment targets.
 #include "script/Compiler.h"
+#include "script/CompilerSupport.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
 
 namespace vandrel::script {
 
+using namespace compiler;
+
 namespace {
-const TypeTable& T() {
-  return builtinTypes();
-}
 
 Op storeOp(SlotKind k, Op plain, Op shared, Op value) {
   return k == SlotKind::Plain ? plain : k == SlotKind::Shared ? shared : value;
@@ -97,7 +98,7 @@ void Compiler::placeToRef(Place& p, std::uint16_t pair) {
   p.baseIsRef = false;
 }
 
-Compiler::Place Compiler::parsePlace(Symbol* s, SourcePos where, bool forVarParam) {
+Compiler::Place Compiler::parsePlace(Symbol* s, SourcePos where) {
   Place p = placeOf(s, where);
   for (;;) {
     if (accept(Tok::LBrack)) {
@@ -106,7 +107,6 @@ Compiler::Place Compiler::parsePlace(Symbol* s, SourcePos where, bool forVarPara
         if (p.kind == Place::Kind::Char) failAt(w, "Array type required");
         const Type* t = p.type;
         if (t->isString()) {
-          if (forVarParam) failAt(w, "Variable required");
           Expr idx = coerce(parseExpr(), T().integer, w);
           std::uint16_t r = toReg(idx);
           std::uint16_t pair = refOf(p);
@@ -128,7 +128,7 @@ Compiler::Place Compiler::parsePlace(Symbol* s, SourcePos where, bool forVarPara
         q.kind = Place::Kind::Elem;
         q.type = t->elem;
         q.sym = s;
-        if (idx.loc == Loc::Const && idx.i >= 0 && idx.i <= 65535) {
+        if (idx.loc == Loc::Const && idx.i >= 0 && idx.i <= limits::kImmediate16) {
           q.indexImm = true;
           q.imm = static_cast<std::int32_t>(idx.i);
         } else {
@@ -302,7 +302,7 @@ void Compiler::parseStatement() {
     break;
   }
   markStatement(where);
-  if (++depth_ > 400) fail("Expression or statement is too deeply nested");
+  if (++depth_ > limits::kNesting) fail("Expression or statement is too deeply nested");
   struct Leave {
     int& d;
     ~Leave() { --d; }
@@ -407,53 +407,11 @@ void Compiler::parseWhile() {
       Ins copy = fn().code[k];
       fn().code.push_back(copy);
     }
-    Ins j = fn().code[condTo - 1];
-    switch (j.op) {
-    case Op::JF:
-      j.op = Op::JT;
-      break;
-    case Op::JEq:
-      j.op = Op::JNe;
-      break;
-    case Op::JNe:
-      j.op = Op::JEq;
-      break;
-    case Op::JLt:
-      j.op = Op::JLe;
-      std::swap(j.a, j.b);
-      break;
-    case Op::JLe:
-      j.op = Op::JLt;
-      std::swap(j.a, j.b);
-      break;
-    case Op::JEqK:
-      j.op = Op::JNeK;
-      break;
-    case Op::JNeK:
-      j.op = Op::JEqK;
-      break;
-    case Op::JLtK:
-      j.op = Op::JGeK;
-      break;
-    case Op::JLeK:
-      j.op = Op::JGtK;
-      break;
-    case Op::JGtK:
-      j.op = Op::JLeK;
-      break;
-    case Op::JGeK:
-      j.op = Op::JLtK;
-      break;
-    case Op::Jmp:
-      copyable = false;
-      break;
-    default:
-      copyable = false;
-      break;
-    }
+    std::optional<Ins> j = invertedJump(fn().code[condTo - 1]);
+    copyable = j.has_value();
     if (copyable) {
-      j.d = body;
-      fn().code.push_back(j);
+      j->d = body;
+      fn().code.push_back(*j);
     } else {
       fn().code.resize(static_cast<std::size_t>(cont));
       emitBackJump(start);
@@ -519,7 +477,11 @@ void Compiler::parseFor() {
   vp.type = s->type;
   store(vp, std::move(first), w1);
   resetTemps();
-  int skip = down ? emit(Op::JLt, s->reg, limit, 0, -1) : emit(Op::JLt, limit, s->reg, 0, -1);
+  Comparison empty;
+  empty.kind = down ? CmpKind::Lt : CmpKind::Gt; // nothing to do when first is past last
+  empty.lhs = s->reg;
+  empty.rhs = limit;
+  int skip = emitJumpWhen(empty);
   fs_->loops.push_back(LoopInfo{{}, {}, fs_->tries.size()});
   s->loopVar = true;
   int body = label();
@@ -533,6 +495,19 @@ void Compiler::parseFor() {
   label();
   patch(skip, here());
   patchAll(loop.breaks, here());
+}
+
+Comparison Compiler::caseLabelTest(std::uint16_t selector, Expr label) {
+  Comparison c;
+  c.kind = CmpKind::Eq;
+  c.lhs = selector;
+  if (label.i >= INT16_MIN && label.i <= INT16_MAX) {
+    c.rhsImm = true;
+    c.imm = static_cast<std::int16_t>(label.i);
+  } else {
+    c.rhs = toReg(label);
+  }
+  return c;
 }
 
 void Compiler::parseCase() {
@@ -577,20 +552,13 @@ void Compiler::parseCase() {
         Expr b = coerce(parseConstExpr(), st, w);
         Expr lo = a, hi = b;
         checkRepeat(lo.i, hi.i, w);
-        if (lo.i >= INT16_MIN && hi.i <= INT16_MAX) {
-          int skip =
-              emit(Op::JLtK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(lo.i)), 0, -1);
-          hits.push_back(emit(Op::JLeK, r,
-                              static_cast<std::uint16_t>(static_cast<std::int16_t>(hi.i)), 0, -1));
-          label();
-          patch(skip, here());
-        } else {
-          std::uint16_t rl = toReg(lo), rh = toReg(hi);
-          int skip = emit(Op::JLt, r, rl, 0, -1);
-          hits.push_back(emit(Op::JLe, r, rh, 0, -1));
-          label();
-          patch(skip, here());
-        }
+        Comparison below = caseLabelTest(r, lo), within = caseLabelTest(r, hi);
+        below.kind = CmpKind::Lt;
+        within.kind = CmpKind::Le;
+        int skip = emitJumpWhen(below);
+        hits.push_back(emitJumpWhen(within));
+        label();
+        patch(skip, here());
       } else if (isString) {
         if (!seenText.insert(a.s).second) failAt(w, "Duplicate case label");
         std::uint16_t ra = toReg(a);
@@ -599,13 +567,7 @@ void Compiler::parseCase() {
         hits.push_back(emit(Op::JT, t, 0, 0, -1));
       } else {
         checkRepeat(a.i, a.i, w);
-        if (a.i >= INT16_MIN && a.i <= INT16_MAX) {
-          hits.push_back(
-              emit(Op::JEqK, r, static_cast<std::uint16_t>(static_cast<std::int16_t>(a.i)), 0, -1));
-        } else {
-          std::uint16_t ra = toReg(a);
-          hits.push_back(emit(Op::JEq, r, ra, 0, -1));
-        }
+        hits.push_back(emitJumpWhen(caseLabelTest(r, a)));
       }
       resetTemps();
     } while (accept(Tok::Comma));
@@ -644,30 +606,15 @@ void Compiler::parseTry() {
     int jend = emit(Op::Jmp, 0, 0, 0, -1);
     label();
     patch(t, here());
-    if (tok_.kind == Tok::Ident && equalsNoCase(tok_.text, "on")) {
-      // on E: Exception do ...: every error is an Exception here, so the first handler runs
-      std::vector<int> done;
-      bool first = true;
-      while (tok_.kind == Tok::Ident && equalsNoCase(tok_.text, "on")) {
-        advance();
-        identifier();
-        if (accept(Tok::Colon)) identifier();
-        expect(Tok::KwDo);
-        int skip = first ? -1 : emit(Op::Jmp, 0, 0, 0, -1);
-        parseStatement();
-        if (first) done.push_back(emit(Op::Jmp, 0, 0, 0, -1));
-        label();
-        patch(skip, here());
-        first = false;
-        if (!accept(Tok::Semi)) break;
-      }
-      if (accept(Tok::KwElse)) parseStatementList(Tok::KwEnd);
-      label();
-      patchAll(done, here());
-    } else {
+    // While the handler runs, jumps out of it end the handling of its exception first.
+    fs_->tries.push_back(TryInfo{false, 0, {}, true});
+    if (tok_.kind == Tok::Ident && equalsNoCase(tok_.text, "on"))
+      parseExceptionHandlers();
+    else
       parseStatementList(Tok::KwEnd);
-    }
+    fs_->tries.pop_back();
     expect(Tok::KwEnd);
+    emit(Op::EndExcept);
     label();
     patch(jend, here());
     return;
@@ -683,6 +630,59 @@ void Compiler::parseTry() {
   parseStatementList(Tok::KwEnd);
   expect(Tok::KwEnd);
   emit(Op::EndFinally, 0, 0, pending);
+}
+
+void Compiler::parseExceptionHandlers() {
+  // on E: Exception do ...: every error is an Exception here, so the first handler runs
+  std::vector<int> done;
+  bool first = true;
+  while (tok_.kind == Tok::Ident && equalsNoCase(tok_.text, "on")) {
+    advance();
+    SourcePos where = tok_.where;
+    std::string_view name = identifier();
+    std::string_view className = name;
+    bool named = accept(Tok::Colon);
+    if (named) className = identifier();
+    if (!equalsNoCase(className, "Exception"))
+      failAt(where, "Unknown identifier '" + std::string(className) + "'");
+    expect(Tok::KwDo);
+    int skip = first ? -1 : emit(Op::Jmp, 0, 0, 0, -1);
+    if (named) {
+      // E names the exception being handled for this one statement
+      Symbol& e = symbols_.emplace_back();
+      e.kind = SymKind::ExceptionObject;
+      e.name = std::string(name);
+      e.where = where;
+      Symbol* shadowed = nullptr;
+      if (inRoutine_) {
+        fs_->scope.push_back(&e);
+      } else {
+        auto [it, fresh] = globals_.emplace(std::string_view(e.name), &e);
+        if (!fresh) {
+          shadowed = it->second;
+          it->second = &e;
+        }
+      }
+      parseStatement();
+      if (inRoutine_) {
+        fs_->scope.erase(std::find(fs_->scope.begin(), fs_->scope.end(), &e));
+      } else if (shadowed) {
+        globals_[std::string_view(shadowed->name)] = shadowed;
+      } else {
+        globals_.erase(std::string_view(e.name));
+      }
+    } else {
+      parseStatement();
+    }
+    if (first) done.push_back(emit(Op::Jmp, 0, 0, 0, -1));
+    label();
+    patch(skip, here());
+    first = false;
+    if (!accept(Tok::Semi)) break;
+  }
+  if (accept(Tok::KwElse)) parseStatementList(Tok::KwEnd);
+  label();
+  patchAll(done, here());
 }
 
 void Compiler::parseRaise() {
@@ -711,6 +711,10 @@ void Compiler::parseRaise() {
 void Compiler::emitJumpOut(std::size_t tryDepth, std::vector<int>& patchList) {
   for (std::size_t k = fs_->tries.size(); k-- > tryDepth;) {
     TryInfo& t = fs_->tries[k];
+    if (t.handler) {
+      emit(Op::EndExcept);
+      continue;
+    }
     emit(Op::EndTry);
     // through the finally block (if this turns out to be one), which comes back here
     emit(Op::LoadI, t.pending, 0, 0, here() + 2);
@@ -746,7 +750,7 @@ void Compiler::parseIdentStatement() {
   }
   switch (s->kind) {
   case SymKind::Var: {
-    Place p = parsePlace(s, where, false);
+    Place p = parsePlace(s, where);
     if (tok_.kind != Tok::Assign) {
       if (tok_.kind == Tok::LParen) failAt(where, "'" + s->name + "' is not a procedure");
       expect(Tok::Assign);

@@ -8,7 +8,7 @@
 namespace vandrel::script {
 
 namespace {
-constexpr std::size_t kMaxString = std::size_t(1) << 30;
+constexpr std::size_t kMaxString = Heap::kMaxStringBytes;
 
 std::size_t stringBytes(std::size_t capacity) {
   return sizeof(StrObj) + capacity + 1;
@@ -18,6 +18,8 @@ std::size_t stringBytes(std::size_t capacity) {
 void Heap::charge(std::size_t bytes) {
   if (bytes > limit_ || used_ > limit_ - bytes) throw OutOfScriptMemory{};
   used_ += bytes;
+  addWork(kWorkPerAllocation);
+  addWorkForBytes(bytes);
 }
 
 void Heap::link(Obj* o) {
@@ -122,7 +124,7 @@ Block* Heap::newValue(const TypeInfo* type) {
 }
 
 Block* Heap::newDynArray(const TypeInfo* type, std::size_t count) {
-  if (count > (std::size_t(1) << 28)) throw OutOfScriptMemory{};
+  if (count > kMaxArrayElements) throw OutOfScriptMemory{};
   charge(sizeof(Block) + count * sizeof(Slot));
   Block* b = allocBlock(count);
   b->count = static_cast<std::uint32_t>(count);
@@ -135,8 +137,9 @@ Block* Heap::newDynArray(const TypeInfo* type, std::size_t count) {
 }
 
 void Heap::resize(Block* b, std::size_t count) {
-  if (count > (std::size_t(1) << 28)) throw OutOfScriptMemory{};
+  if (count > kMaxArrayElements) throw OutOfScriptMemory{};
   const TypeInfo* type = b->type;
+  addWorkForBytes((count > b->count ? count - b->count : b->count - count) * sizeof(Slot));
   if (count < b->count) {
     for (std::size_t k = count; k < b->count; ++k)
       releaseSlot(type->elemKind, b->cells[k]);
@@ -145,7 +148,7 @@ void Heap::resize(Block* b, std::size_t count) {
   }
   if (count > b->capacity) {
     std::size_t cap = std::max<std::size_t>(count, std::size_t(b->capacity) + b->capacity / 2);
-    if (cap > (std::size_t(1) << 28)) cap = count;
+    if (cap > kMaxArrayElements) cap = count;
     charge((cap - b->capacity) * sizeof(Slot));
     void* mem = std::realloc(b->cells, cap * sizeof(Slot));
     if (!mem) {
@@ -162,6 +165,24 @@ void Heap::resize(Block* b, std::size_t count) {
   if (type->elemKind == SlotKind::Value)
     for (std::size_t k = old; k < count; ++k)
       b->cells[k].p = newValue(type->elemType);
+}
+
+void Heap::copyElements(Block* dst, const Block* src, std::size_t count) {
+  count = std::min<std::size_t>(count, src->count);
+  const TypeInfo* t = dst->type;
+  // Plain cells first, so a failure while copying values leaves only valid cells behind.
+  resize(dst, count);
+  for (std::size_t k = 0; k < count; ++k) {
+    Slot v = src->cells[k];
+    if (t->elemKind == SlotKind::Shared) {
+      retain(v.p);
+    } else if (t->elemKind == SlotKind::Value) {
+      Block* c = cloneValue(static_cast<Block*>(v.p));
+      release(dst->cells[k].p);
+      v.p = c;
+    }
+    dst->cells[k] = v;
+  }
 }
 
 Block* Heap::cloneValue(Block* src) {

@@ -80,8 +80,24 @@ public:
   Heap& operator=(const Heap&) = delete;
   ~Heap() { freeAll(); }
 
+  // Lengths are 32-bit fields; far below that, these sizes are beyond any memory limit.
+  static constexpr std::size_t kMaxStringBytes = std::size_t(1) << 30;
+  static constexpr std::size_t kMaxArrayElements = std::size_t(1) << 28;
+
   void setLimit(std::size_t bytes) { limit_ = bytes; }
   std::size_t used() const { return used_; }
+
+  // Work done besides instructions comes off the machine's budget (`meter`, in units of about
+  // one simple instruction): allocating, clearing and copying charge by size, so a loop of big
+  // allocations ends as soon as one of small ones.
+  void setMeter(std::int64_t* meter) { meter_ = meter ? meter : &unmetered_; }
+  void addWork(std::int64_t units) { *meter_ -= units; }
+  void addWorkForBytes(std::size_t bytes) {
+    *meter_ -= static_cast<std::int64_t>(bytes / kBytesPerWorkUnit);
+  }
+  // Measured against simple instructions: touching 4 bytes of memory costs about as much.
+  static constexpr std::size_t kBytesPerWorkUnit = 4;
+  static constexpr std::int64_t kWorkPerAllocation = 20;
 
   StrObj* newString(std::size_t length, std::size_t capacity = 0);
   StrObj* newString(std::string_view text);
@@ -89,6 +105,9 @@ public:
   Block* newValue(const TypeInfo* type);
   Block* newDynArray(const TypeInfo* type, std::size_t count);
   Block* cloneValue(Block* source);
+  // Makes the empty dynamic array `dst` hold copies of the first `count` elements of `src`
+  // (all of them by default), each by its element's copy rule.
+  void copyElements(Block* dst, const Block* src, std::size_t count = SIZE_MAX);
   // Grows or shrinks a dynamic array in place; new cells are empty values.
   void resize(Block* block, std::size_t count);
   // Ensures room for `capacity` bytes of a string that only this slot refers to.
@@ -115,6 +134,8 @@ private:
 
   Obj* head_ = nullptr;
   std::size_t used_ = 0;
+  std::int64_t unmetered_ = 0;
+  std::int64_t* meter_ = &unmetered_;
   std::size_t limit_ = std::size_t(256) << 20;
 };
 

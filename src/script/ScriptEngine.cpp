@@ -1,6 +1,7 @@
 #include "script/ScriptEngine.h"
 
 #include "script/Compiler.h"
+#include "script/Disassembler.h"
 
 #include <chrono>
 #include <random>
@@ -90,19 +91,7 @@ bool ScriptEngine::compile(std::string_view text) {
 }
 
 std::string ScriptEngine::disassemble() const {
-  if (!program_) return {};
-  std::string out;
-  for (std::size_t f = 0; f < program_->functions.size(); ++f) {
-    const Function& fn = program_->functions[f];
-    out += std::to_string(f) + " " + fn.name + " frame " + std::to_string(fn.frameSize) + "\n";
-    for (std::size_t pc = 0; pc < fn.code.size(); ++pc) {
-      const Ins& in = fn.code[pc];
-      out += "  " + std::to_string(pc) + ": op" + std::to_string(static_cast<int>(in.op)) + " " +
-             std::to_string(in.a) + " " + std::to_string(in.b) + " " + std::to_string(in.c) + " " +
-             std::to_string(in.d) + "\n";
-    }
-  }
-  return out;
+  return program_ ? script::disassemble(*program_) : std::string();
 }
 
 std::optional<RuntimeError> ScriptEngine::run() {

@@ -8,7 +8,8 @@
 namespace vandrel::script {
 
 namespace {
-// Room past the last frame for the outgoing arguments of a call (16-bit slot numbers).
+// Room past the last frame for the outgoing arguments of a call: their cells are addressed by
+// 16-bit operands relative to the frame.
 constexpr std::uint32_t kOutgoingSlack = 65536 + 16;
 
 inline std::int64_t wrap32(std::int64_t v) {
@@ -25,6 +26,12 @@ int compareStrings(const Obj* a, const Obj* b) {
     if (c) return c;
   }
   return lx < ly ? -1 : lx > ly ? 1 : 0;
+}
+
+std::size_t shorterLength(const Obj* a, const Obj* b) {
+  auto* x = static_cast<const StrObj*>(a);
+  auto* y = static_cast<const StrObj*>(b);
+  return x && y ? std::min(x->length, y->length) : 0;
 }
 
 bool equalStrings(const Obj* a, const Obj* b) {
@@ -63,6 +70,10 @@ void Vm::fault(std::string text, bool fatal) {
   throw ScriptFault{std::move(text), fatal};
 }
 
+void Vm::outOfWork() {
+  fault("Script ran too long (work limit reached)", true);
+}
+
 void Vm::indexError(std::int64_t index) {
   fault("Index out of range (" + std::to_string(index) + ")");
 }
@@ -90,9 +101,9 @@ std::optional<RuntimeError> Vm::run() {
   calls_.clear();
   handlers_.clear();
   pendingFaults_.clear();
-  current_.reset();
+  handling_.clear();
   error_.reset();
-  budget_ = limits_.instructionLimit;
+  budget_ = limits_.workLimit;
   fn_ = &main;
   base_ = 0;
   pc_ = 0;
@@ -102,7 +113,7 @@ std::optional<RuntimeError> Vm::run() {
   calls_.clear();
   handlers_.clear();
   pendingFaults_.clear();
-  current_.reset();
+  handling_.clear();
   return std::move(error_);
 }
 
@@ -111,7 +122,7 @@ std::optional<RuntimeError> Vm::run() {
     const Ins* to_ = code + (target);                                                              \
     if (to_ <= ip) {                                                                               \
       budget -= (ip - to_);                                                                        \
-      if (budget < 0) fault("Script ran too long (instruction limit reached)", true);              \
+      if (budget < 0) outOfWork();                                                                 \
     }                                                                                              \
     ip = to_;                                                                                      \
   } while (0)
@@ -126,7 +137,10 @@ bool Vm::execute() {
   const Slot* K = prog_.numbers.data();
   StrObj* const* S = prog_.strings.data();
   Heap& heap = heap_;
-  std::int64_t budget = budget_; // kept in a local: it changes on every backward jump
+  // Kept in a local, as it changes on every backward jump; the heap and the built-ins charge
+  // their work to it while the machine runs.
+  std::int64_t budget = budget_;
+  heap.setMeter(&budget);
   for (;;) {
     try {
       for (;;) {
@@ -366,15 +380,19 @@ bool Vm::execute() {
           R[I.a].i = R[I.b].d <= R[I.c].d;
           break;
         case Op::EqS:
+          heap.addWorkForBytes(shorterLength(R[I.b].p, R[I.c].p));
           R[I.a].i = equalStrings(R[I.b].p, R[I.c].p);
           break;
         case Op::NeS:
+          heap.addWorkForBytes(shorterLength(R[I.b].p, R[I.c].p));
           R[I.a].i = !equalStrings(R[I.b].p, R[I.c].p);
           break;
         case Op::LtS:
+          heap.addWorkForBytes(shorterLength(R[I.b].p, R[I.c].p));
           R[I.a].i = compareStrings(R[I.b].p, R[I.c].p) < 0;
           break;
         case Op::LeS:
+          heap.addWorkForBytes(shorterLength(R[I.b].p, R[I.c].p));
           R[I.a].i = compareStrings(R[I.b].p, R[I.c].p) <= 0;
           break;
         case Op::SubsetOf:
@@ -460,6 +478,7 @@ bool Vm::execute() {
             break;
           }
           std::size_t lx = x->length, ly = y->length;
+          heap.addWorkForBytes(ly);
           if (x->refs == 1) {
             bool self = x == y;
             StrObj* g = heap.reserve(x, lx + ly);
@@ -607,23 +626,25 @@ bool Vm::execute() {
           Obj* keep = R[I.a].p;
           R[I.a].p = b; // owned by the register from here, so a failure below leaks nothing
           heap.release(keep);
-          if (src) {
-            heap.resize(b, 0);
-            // copy element by element with the element's own copy rule
-            std::uint32_t n = src->count;
-            b->cells = static_cast<Slot*>(
-                std::realloc(b->cells, std::max<std::size_t>(n, 1) * sizeof(Slot)));
-            if (!b->cells) throw OutOfScriptMemory{};
-            b->capacity = std::max<std::uint32_t>(n, 1);
-            for (std::uint32_t k = 0; k < n; ++k) {
-              Slot v = src->cells[k];
-              if (t->elemKind == SlotKind::Shared)
-                heap.retain(v.p);
-              else if (t->elemKind == SlotKind::Value)
-                v.p = heap.cloneValue(static_cast<Block*>(v.p));
-              b->cells[k] = v;
-              b->count = k + 1;
-            }
+          if (src) heap.copyElements(b, src);
+          break;
+        }
+        case Op::CopyBack: {
+          auto* dst = static_cast<Block*>(R[I.a].p);
+          auto* src = static_cast<Block*>(R[I.b].p);
+          if (!dst || !src || dst == src) break;
+          std::uint32_t n = std::min(dst->count, src->count);
+          heap.addWorkForBytes(std::size_t(n) * sizeof(Slot));
+          SlotKind kind = dst->type->elemKind;
+          for (std::uint32_t k = 0; k < n; ++k) {
+            Slot v = src->cells[k];
+            if (kind == SlotKind::Shared)
+              heap.retain(v.p);
+            else if (kind == SlotKind::Value)
+              v.p = heap.cloneValue(static_cast<Block*>(v.p));
+            Obj* old = dst->cells[k].p;
+            dst->cells[k] = v;
+            if (kind != SlotKind::Plain) heap.release(old);
           }
           break;
         }
@@ -748,7 +769,7 @@ bool Vm::execute() {
             // the arguments already written belong to no frame; the end of the run frees them
             fault("Stack overflow", true);
           }
-          if (--budget < 0) fault("Script ran too long (instruction limit reached)", true);
+          if (--budget < 0) outOfWork();
           calls_.push_back(CallInfo{fn, static_cast<std::uint32_t>(ip - code),
                                     static_cast<std::uint32_t>(R - stack_), I.a});
           R = stack_ + newBase;
@@ -783,6 +804,7 @@ bool Vm::execute() {
           break;
         }
         case Op::CallHost:
+          heap.addWork(kWorkPerHostCall);
           callHost((*prog_.hosts)[static_cast<std::size_t>(I.d)], R + frameSize + 1, R[I.a]);
           break;
         case Op::Builtin:
@@ -791,12 +813,14 @@ bool Vm::execute() {
         case Op::Halt:
           fn_ = fn;
           budget_ = budget;
+          heap.setMeter(nullptr);
           return true;
         // ---- exceptions
         case Op::Try:
           handlers_.push_back(Handler{static_cast<std::uint32_t>(calls_.size()),
                                       static_cast<std::uint32_t>(I.d),
-                                      static_cast<std::uint32_t>(R - stack_), I.c, I.b != 0});
+                                      static_cast<std::uint32_t>(R - stack_),
+                                      static_cast<std::uint32_t>(handling_.size()), I.c, I.b != 0});
           R[I.c].i = 0;
           break;
         case Op::EndTry:
@@ -819,8 +843,12 @@ bool Vm::execute() {
           fault(s ? std::string(s->view()) : std::string());
         }
         case Op::Reraise:
-          if (!current_) fault("Re-raising an exception is only allowed in an exception handler");
-          throw *current_;
+          if (handling_.empty())
+            fault("Re-raising an exception is only allowed in an exception handler");
+          throw ScriptFault(handling_.back());
+        case Op::EndExcept:
+          if (!handling_.empty()) handling_.pop_back();
+          break;
         default:
           fault("Invalid instruction", true);
         }
@@ -841,6 +869,8 @@ bool Vm::execute() {
         f = ScriptFault{"Unknown error", false};
       }
       auto pc = static_cast<std::uint32_t>(ip - code - 1);
+      heap.addWork(kWorkPerRaise);
+      if (!f.fatal && budget < 0) f = ScriptFault{"Script ran too long (work limit reached)", true};
       if (!f.fatal && !handlers_.empty()) {
         Handler h = handlers_.back();
         handlers_.pop_back();
@@ -859,7 +889,8 @@ bool Vm::execute() {
           pendingFaults_.push_back(std::move(f));
           R[h.pending].i = -static_cast<std::int64_t>(pendingFaults_.size());
         } else {
-          current_ = std::move(f);
+          handling_.resize(std::min<std::size_t>(h.handlingDepth, handling_.size()));
+          handling_.push_back(std::move(f));
         }
         continue;
       }
@@ -867,6 +898,7 @@ bool Vm::execute() {
       error_ = RuntimeError{f.text, procedure, pc, fn->positionAt(pc)};
       fn_ = fn;
       budget_ = budget;
+      heap.setMeter(nullptr);
       return false;
     }
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vandrel::script {
@@ -36,27 +37,92 @@ private:
   std::uint32_t mask_;
 };
 
-std::uint32_t objectArgs(BuiltinId id) {
-  switch (id) {
-  case BuiltinId::StrToInt:
-  case BuiltinId::StrToIntDef:
-  case BuiltinId::StrToFloat:
-  case BuiltinId::Copy:
-  case BuiltinId::UpperCase:
-  case BuiltinId::LowerCase:
-  case BuiltinId::Trim:
-    return 1u;
-  case BuiltinId::Pos:
-    return 3u;
-  case BuiltinId::SetLengthS:
-  case BuiltinId::SetLengthA:
-  case BuiltinId::Delete:
-    return 2u;
-  case BuiltinId::Insert:
-    return 2u | 8u;
-  default:
-    return 0;
+// The decimal digits of |d| to `sig` significant digits (at most 17) and the power of ten of
+// the first. Digits come from the value rounded to 15 significant digits first, as Pascal's
+// text conversion does, so 1.005 is taken as 1.00500000000000 and its half rounds up.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+Decimal decimalOf(double d, int fromDigits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", fromDigits - 1, std::fabs(d));
+  Decimal out;
+  for (const char* p = buf; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') out.digits.push_back(*p);
+  out.exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  return out;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero; keep may be 0 or less.
+void roundDigits(Decimal& v, int keep) {
+  if (keep >= static_cast<int>(v.digits.size())) {
+    v.digits.append(static_cast<std::size_t>(keep) - v.digits.size(), '0');
+    return;
   }
+  if (keep < 0) {
+    v.digits.assign(1, '0');
+    return;
+  }
+  bool up = v.digits[static_cast<std::size_t>(keep)] >= '5';
+  v.digits.resize(static_cast<std::size_t>(keep));
+  if (up) {
+    int k = keep - 1;
+    for (; k >= 0; --k) {
+      if (v.digits[static_cast<std::size_t>(k)] != '9') {
+        ++v.digits[static_cast<std::size_t>(k)];
+        break;
+      }
+      v.digits[static_cast<std::size_t>(k)] = '0';
+    }
+    if (k < 0) {
+      v.digits.insert(v.digits.begin(), '1');
+      ++v.exponent;
+    }
+  }
+  if (v.digits.empty()) v.digits.assign(1, '0');
+}
+
+bool allZero(const std::string& digits) {
+  return digits.find_first_not_of('0') == std::string::npos;
+}
+
+// %.Nf: N decimals.
+std::string fixedText(double d, int decimals) {
+  if (!std::isfinite(d)) return formatReal(d);
+  Decimal v = decimalOf(d, 15);
+  if (d == 0) v = Decimal{"0", 0};
+  int before = v.exponent + 1; // digits before the point
+  roundDigits(v, before + decimals);
+  before = v.exponent + 1;
+  std::string intPart, fracPart;
+  const std::string& g = v.digits;
+  for (int k = 0; k < before; ++k)
+    intPart.push_back(k < static_cast<int>(g.size()) ? g[static_cast<std::size_t>(k)] : '0');
+  if (intPart.empty()) intPart.assign(1, '0');
+  for (int k = before; k < before + decimals; ++k)
+    fracPart.push_back(k >= 0 && k < static_cast<int>(g.size()) ? g[static_cast<std::size_t>(k)]
+                                                                : '0');
+  if (before + decimals <= 0) fracPart.assign(static_cast<std::size_t>(decimals), '0');
+  std::string out = std::signbit(d) && !(allZero(intPart) && allZero(fracPart)) ? "-" : "";
+  out += intPart;
+  if (decimals > 0) out += "." + fracPart;
+  return out;
+}
+
+// %.Ne: N significant digits (2 to 17), an exponent of at least three digits.
+std::string exponentText(double d, int significant) {
+  if (!std::isfinite(d)) return formatReal(d);
+  significant = std::clamp(significant, 2, 17);
+  Decimal v = d == 0 ? Decimal{"0", 0} : decimalOf(d, significant <= 15 ? 15 : 17);
+  roundDigits(v, significant);
+  v.digits.resize(static_cast<std::size_t>(significant)); // 9.99 to 2 digits is 1.0, not 1.00
+  std::string out = std::signbit(d) && d != 0 ? "-" : "";
+  out += v.digits.substr(0, 1) + "." + v.digits.substr(1);
+  char exp[16];
+  std::snprintf(exp, sizeof exp, "E%c%03d", v.exponent < 0 ? '-' : '+', std::abs(v.exponent));
+  return out + exp;
 }
 
 std::string formatText(std::string_view fmt, const std::string_view tags, const Slot* values,
@@ -159,16 +225,15 @@ std::string formatText(std::string_view fmt, const std::string_view tags, const 
         d = v.d;
       else
         return bad();
-      long p = prec < 0 ? (type == 'g' ? 15 : 2) : std::min(prec, 100L);
-      if (type == 'e') {
-        std::snprintf(buf, sizeof buf, "%.*E", static_cast<int>(p < 0 ? 15 : p), d);
-      } else if (type == 'g') {
+      if (type == 'g') {
         piece = formatReal(d);
         break;
-      } else {
-        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(p), d);
       }
-      piece = buf;
+      if (type == 'e') {
+        piece = exponentText(d, prec < 0 ? 17 : static_cast<int>(std::min(prec, 100L)));
+        break;
+      }
+      piece = fixedText(d, prec < 0 ? 2 : static_cast<int>(std::min(prec, 100L)));
       if (type == 'n') {
         std::size_t dot = piece.find('.');
         std::size_t intEnd = dot == std::string::npos ? piece.size() : dot;
@@ -189,284 +254,334 @@ std::string formatText(std::string_view fmt, const std::string_view tags, const 
         piece.insert(0, pad, ' ');
     }
     out += piece;
-    if (out.size() > (std::size_t(1) << 28)) return bad();
+    if (out.size() > Heap::kMaxStringBytes) return bad();
   }
   return out;
 }
+
+// What a built-in works with.
+struct BuiltinCall {
+  Heap& heap;
+  const Program& prog;
+  const EngineHooks& hooks;
+  const std::vector<ScriptFault>& handling;
+  const Ins& in;
+  Slot* a;
+  Slot& dst;
+  BuiltinId id;
+  void setString(std::string_view s) {
+    StrObj* str = heap.newString(s);
+    heap.release(dst.p);
+    dst.p = str;
+  }
+};
+
+[[noreturn]] void fail(std::string text) {
+  throw ScriptFault{std::move(text), false};
+}
+
+void runFormat(BuiltinCall& c) {
+  std::string_view tags = c.prog.strings[c.in.c]->view();
+  std::uint32_t n = c.in.b; // format text, then the values
+  struct Guard {
+    Heap& heap;
+    Slot* a;
+    std::uint32_t n;
+    std::string_view tags;
+    ~Guard() {
+      heap.release(a[0].p);
+      a[0].p = nullptr;
+      for (std::uint32_t k = 1; k < n; ++k)
+        if (k - 1 < tags.size() && tags[k - 1] == 's') {
+          heap.release(a[k].p);
+          a[k].p = nullptr;
+        }
+    }
+  } guard{c.heap, c.a, n, tags};
+  if (tags == "-") tags = {};
+  std::string error;
+  std::string text = formatText(view(c.a[0]), tags, c.a + 1, error);
+  if (!error.empty()) fail(error);
+  c.setString(text);
+}
+
+void runStrToInt(BuiltinCall& c) {
+  auto v = parseInteger(view(c.a[0]));
+  if (!v) fail(invalidInteger(view(c.a[0])));
+  c.dst.i = *v;
+}
+
+void runStrToIntDef(BuiltinCall& c) {
+  auto v = parseInteger(view(c.a[0]));
+  c.dst.i = v ? *v : c.a[1].i;
+}
+
+void runStrToFloat(BuiltinCall& c) {
+  auto v = parseReal(view(c.a[0]));
+  if (!v) fail(invalidReal(view(c.a[0])));
+  c.dst.d = *v;
+}
+
+void runFloatToStr(BuiltinCall& c) {
+  c.setString(formatReal(c.a[0].d));
+}
+
+void runCopy(BuiltinCall& c) {
+  std::string_view s = view(c.a[0]);
+  std::int64_t from = std::max<std::int64_t>(c.a[1].i, 1);
+  std::int64_t count = c.a[2].i;
+  if (from > static_cast<std::int64_t>(s.size()) || count <= 0) {
+    c.setString({});
+    return;
+  }
+  count = std::min<std::int64_t>(count, static_cast<std::int64_t>(s.size()) - from + 1);
+  c.setString(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count)));
+}
+
+void runPos(BuiltinCall& c) {
+  std::string_view sub = view(c.a[0]), s = view(c.a[1]);
+  std::size_t at = sub.empty() ? std::string_view::npos : s.find(sub);
+  c.dst.i = at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+}
+
+void runDelete(BuiltinCall& c) {
+  Slot* target = c.a[0].ref;
+  auto* s = static_cast<StrObj*>(target->p);
+  if (s) c.heap.addWorkForBytes(s->length);
+  std::int64_t from = c.a[2].i, count = c.a[3].i;
+  if (!s || from < 1 || from > s->length || count <= 0) return;
+  count = std::min<std::int64_t>(count, s->length - from + 1);
+  s = c.heap.unique(*target);
+  auto f = static_cast<std::size_t>(from - 1), n = static_cast<std::size_t>(count);
+  std::memmove(s->data() + f, s->data() + f + n, s->length - f - n);
+  s->length = static_cast<std::uint32_t>(s->length - n);
+  s->data()[s->length] = 0;
+  if (s->length == 0) {
+    c.heap.release(s);
+    target->p = nullptr;
+  }
+}
+
+void runInsert(BuiltinCall& c) {
+  Slot* target = c.a[0].ref;
+  std::string_view sub = view(c.a[3]);
+  if (sub.empty()) return;
+  std::string cur(view(*target));
+  c.heap.addWorkForBytes(cur.size());
+  std::int64_t at =
+      std::clamp<std::int64_t>(c.a[2].i, 1, static_cast<std::int64_t>(cur.size()) + 1);
+  cur.insert(static_cast<std::size_t>(at - 1), sub);
+  StrObj* s = c.heap.newString(cur);
+  c.heap.release(target->p);
+  target->p = s;
+}
+
+void changeCase(BuiltinCall& c, char from, char to) {
+  std::string s(view(c.a[0]));
+  for (char& ch : s)
+    if (ch >= from && ch <= from + 25) ch = static_cast<char>(ch - from + to);
+  c.setString(s);
+}
+
+void runUpperCase(BuiltinCall& c) {
+  changeCase(c, 'a', 'A');
+}
+
+void runLowerCase(BuiltinCall& c) {
+  changeCase(c, 'A', 'a');
+}
+
+void runTrim(BuiltinCall& c) {
+  std::string_view s = view(c.a[0]);
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+    ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+    --e;
+  c.setString(s.substr(b, e - b));
+}
+
+void runRandom(BuiltinCall& c) {
+  std::int64_t n = c.a[0].i;
+  int r = (n <= 0 || !c.hooks.random) ? 0 : c.hooks.random(static_cast<int>(n));
+  c.dst.i = (r < 0 || r >= n) ? 0 : r;
+}
+
+void runRandomReal(BuiltinCall& c) {
+  int r = c.hooks.random ? c.hooks.random(1 << 30) : 0;
+  c.dst.d = static_cast<double>(r) / static_cast<double>(1 << 30);
+}
+
+void runRandomize(BuiltinCall& c) {
+  if (c.hooks.randomize) c.hooks.randomize();
+}
+
+void runGetTickCount(BuiltinCall& c) {
+  c.dst.i = c.hooks.tickCount ? c.hooks.tickCount() : 0;
+}
+
+void toInt64(BuiltinCall& c, double v) {
+  if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18))
+    fail("Invalid floating point operation");
+  c.dst.i = static_cast<std::int64_t>(v);
+}
+
+void runRound(BuiltinCall& c) {
+  toInt64(c, std::nearbyint(c.a[0].d));
+}
+
+void runTrunc(BuiltinCall& c) {
+  toInt64(c, std::trunc(c.a[0].d));
+}
+
+void runAbsI(BuiltinCall& c) {
+  std::int64_t v = c.a[0].i;
+  std::int64_t r = v < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v)) : v;
+  c.dst.i = c.in.c ? static_cast<std::int32_t>(static_cast<std::uint32_t>(r)) : r;
+}
+
+void runAbsF(BuiltinCall& c) {
+  c.dst.d = std::fabs(c.a[0].d);
+}
+
+void runSqrt(BuiltinCall& c) {
+  if (c.a[0].d < 0) fail("Invalid floating point operation");
+  c.dst.d = std::sqrt(c.a[0].d);
+}
+
+void runMinI(BuiltinCall& c) {
+  c.dst.i = std::min(c.a[0].i, c.a[1].i);
+}
+
+void runMaxI(BuiltinCall& c) {
+  c.dst.i = std::max(c.a[0].i, c.a[1].i);
+}
+
+void runMinF(BuiltinCall& c) {
+  c.dst.d = std::min(c.a[0].d, c.a[1].d);
+}
+
+void runMaxF(BuiltinCall& c) {
+  c.dst.d = std::max(c.a[0].d, c.a[1].d);
+}
+
+void runIntToHex(BuiltinCall& c) {
+  std::int64_t v = c.a[0].i;
+  std::uint64_t bits =
+      (v >= INT32_MIN && v < 0) ? static_cast<std::uint32_t>(v) : static_cast<std::uint64_t>(v);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(bits));
+  std::string s = buf;
+  std::int64_t digits = c.a[1].i;
+  if (digits > static_cast<std::int64_t>(Heap::kMaxStringBytes)) throw OutOfScriptMemory{};
+  if (digits > static_cast<std::int64_t>(s.size()))
+    s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
+  c.setString(s);
+}
+
+void runStringOfChar(BuiltinCall& c) {
+  std::int64_t n = c.a[1].i;
+  if (n <= 0) {
+    c.setString({});
+    return;
+  }
+  if (n > static_cast<std::int64_t>(Heap::kMaxStringBytes)) throw OutOfScriptMemory{};
+  StrObj* s = c.heap.newString(static_cast<std::size_t>(n));
+  std::memset(s->data(), static_cast<int>(c.a[0].i & 0xFF), static_cast<std::size_t>(n));
+  c.heap.release(c.dst.p);
+  c.dst.p = s;
+}
+
+void runExceptionMessage(BuiltinCall& c) {
+  c.setString(c.handling.empty() ? std::string_view() : std::string_view(c.handling.back().text));
+}
+
+void runSetLengthS(BuiltinCall& c) {
+  Slot* target = c.a[0].ref;
+  std::int64_t n = c.a[2].i;
+  auto* s = static_cast<StrObj*>(target->p);
+  if (n <= 0) {
+    c.heap.release(s);
+    target->p = nullptr;
+    return;
+  }
+  if (n > static_cast<std::int64_t>(Heap::kMaxStringBytes)) throw OutOfScriptMemory{};
+  auto len = static_cast<std::size_t>(n);
+  std::size_t old = s ? s->length : 0;
+  if (s && s->refs == 1) {
+    s = c.heap.reserve(s, len);
+    target->p = s;
+  } else {
+    StrObj* fresh = c.heap.newString(len);
+    if (s) std::memcpy(fresh->data(), s->data(), std::min(old, len));
+    c.heap.release(s);
+    target->p = fresh;
+    s = fresh;
+    if (old > len) old = len;
+  }
+  if (len > old) {
+    c.heap.addWorkForBytes(len - old);
+    std::memset(s->data() + old, 0, len - old);
+  }
+  s->length = static_cast<std::uint32_t>(len);
+  s->data()[len] = 0;
+}
+
+void runSetLengthA(BuiltinCall& c) {
+  Slot* target = c.a[0].ref;
+  std::int64_t n = c.a[2].i;
+  auto* b = static_cast<Block*>(target->p);
+  if (n < 0) fail("Range check error");
+  if (n == 0) {
+    c.heap.release(b);
+    target->p = nullptr;
+    return;
+  }
+  if (n > static_cast<std::int64_t>(Heap::kMaxArrayElements)) throw OutOfScriptMemory{};
+  auto len = static_cast<std::size_t>(n);
+  if (!b) {
+    target->p = c.heap.newDynArray(c.prog.blockTypes[c.in.c], len);
+    return;
+  }
+  if (b->refs == 1) {
+    c.heap.resize(b, len);
+    return;
+  }
+  // shared with another variable: this one gets its own copy, as the language requires
+  const TypeInfo* t = b->type;
+  Block* copy = c.heap.newDynArray(t, 0);
+  c.heap.copyElements(copy, b, len);
+  c.heap.resize(copy, len);
+  c.heap.release(b);
+  target->p = copy;
+}
+
+// The run-time action of each built-in, in the order of the list.
+using BuiltinRun = void (*)(BuiltinCall&);
+constexpr BuiltinRun kBuiltinRuns[] = {
+#define VANDREL_BUILTIN_RUN(id, name, params, result, effect) &run##id,
+    VANDREL_BUILTINS(VANDREL_BUILTIN_RUN)
+#undef VANDREL_BUILTIN_RUN
+};
 
 } // namespace
 
 void Vm::builtin(const Ins& in, Slot* a, Slot& dst) {
   auto id = static_cast<BuiltinId>(in.d);
-  auto setString = [&](std::string_view s) {
-    StrObj* str = heap_.newString(s);
-    heap_.release(dst.p);
-    dst.p = str;
-  };
-  if (id == BuiltinId::Format) {
-    std::string_view tags = prog_.strings[in.c]->view();
-    std::uint32_t n = in.b; // format text, then the values
-    struct Guard {
-      Heap& heap;
-      Slot* a;
-      std::uint32_t n;
-      std::string_view tags;
-      ~Guard() {
-        heap.release(a[0].p);
-        a[0].p = nullptr;
-        for (std::uint32_t k = 1; k < n; ++k)
-          if (k - 1 < tags.size() && tags[k - 1] == 's') {
-            heap.release(a[k].p);
-            a[k].p = nullptr;
-          }
-      }
-    } guard{heap_, a, n, tags};
-    if (tags == "-") tags = {};
-    std::string error;
-    std::string text = formatText(view(a[0]), tags, a + 1, error);
-    if (!error.empty()) fault(error);
-    setString(text);
-    return;
-  }
-  ArgRelease release(heap_, a, objectArgs(id));
-  switch (id) {
-  case BuiltinId::StrToInt: {
-    auto v = parseInteger(view(a[0]));
-    if (!v) fault(invalidInteger(view(a[0])));
-    dst.i = *v;
-    return;
-  }
-  case BuiltinId::StrToIntDef: {
-    auto v = parseInteger(view(a[0]));
-    dst.i = v ? *v : a[1].i;
-    return;
-  }
-  case BuiltinId::StrToFloat: {
-    auto v = parseReal(view(a[0]));
-    if (!v) fault(invalidReal(view(a[0])));
-    dst.d = *v;
-    return;
-  }
-  case BuiltinId::FloatToStr:
-    setString(formatReal(a[0].d));
-    return;
-  case BuiltinId::Copy: {
-    std::string_view s = view(a[0]);
-    std::int64_t from = std::max<std::int64_t>(a[1].i, 1);
-    std::int64_t count = a[2].i;
-    if (from > static_cast<std::int64_t>(s.size()) || count <= 0) {
-      setString({});
-      return;
-    }
-    count = std::min<std::int64_t>(count, static_cast<std::int64_t>(s.size()) - from + 1);
-    setString(s.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count)));
-    return;
-  }
-  case BuiltinId::Pos: {
-    std::string_view sub = view(a[0]), s = view(a[1]);
-    std::size_t at = sub.empty() ? std::string_view::npos : s.find(sub);
-    dst.i = at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
-    return;
-  }
-  case BuiltinId::Delete: {
-    Slot* target = a[0].ref;
-    auto* s = static_cast<StrObj*>(target->p);
-    std::int64_t from = a[2].i, count = a[3].i;
-    if (!s || from < 1 || from > s->length || count <= 0) return;
-    count = std::min<std::int64_t>(count, s->length - from + 1);
-    s = heap_.unique(*target);
-    auto f = static_cast<std::size_t>(from - 1), c = static_cast<std::size_t>(count);
-    std::memmove(s->data() + f, s->data() + f + c, s->length - f - c);
-    s->length = static_cast<std::uint32_t>(s->length - c);
-    s->data()[s->length] = 0;
-    if (s->length == 0) {
-      heap_.release(s);
-      target->p = nullptr;
-    }
-    return;
-  }
-  case BuiltinId::Insert: {
-    Slot* target = a[0].ref;
-    std::string_view sub = view(a[3]);
-    if (sub.empty()) return;
-    std::string cur(view(*target));
-    std::int64_t at =
-        std::clamp<std::int64_t>(a[2].i, 1, static_cast<std::int64_t>(cur.size()) + 1);
-    cur.insert(static_cast<std::size_t>(at - 1), sub);
-    StrObj* s = heap_.newString(cur);
-    heap_.release(target->p);
-    target->p = s;
-    return;
-  }
-  case BuiltinId::UpperCase:
-  case BuiltinId::LowerCase: {
-    std::string s(view(a[0]));
-    for (char& c : s) {
-      if (id == BuiltinId::UpperCase && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      if (id == BuiltinId::LowerCase && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    setString(s);
-    return;
-  }
-  case BuiltinId::Trim: {
-    std::string_view s = view(a[0]);
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-      ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-      --e;
-    setString(s.substr(b, e - b));
-    return;
-  }
-  case BuiltinId::Random: {
-    std::int64_t n = a[0].i;
-    int r = (n <= 0 || !hooks_.random) ? 0 : hooks_.random(static_cast<int>(n));
-    dst.i = (r < 0 || r >= n) ? 0 : r;
-    return;
-  }
-  case BuiltinId::RandomReal: {
-    int r = hooks_.random ? hooks_.random(1 << 30) : 0;
-    dst.d = static_cast<double>(r) / static_cast<double>(1 << 30);
-    return;
-  }
-  case BuiltinId::Randomize:
-    if (hooks_.randomize) hooks_.randomize();
-    return;
-  case BuiltinId::GetTickCount:
-    dst.i = hooks_.tickCount ? hooks_.tickCount() : 0;
-    return;
-  case BuiltinId::Round:
-  case BuiltinId::Trunc: {
-    double v = id == BuiltinId::Round ? std::nearbyint(a[0].d) : std::trunc(a[0].d);
-    if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18))
-      fault("Invalid floating point operation");
-    dst.i = static_cast<std::int64_t>(v);
-    return;
-  }
-  case BuiltinId::AbsI: {
-    std::int64_t v = a[0].i;
-    std::int64_t r = v < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v)) : v;
-    dst.i = in.c ? static_cast<std::int32_t>(static_cast<std::uint32_t>(r)) : r;
-    return;
-  }
-  case BuiltinId::AbsF:
-    dst.d = std::fabs(a[0].d);
-    return;
-  case BuiltinId::Sqrt:
-    if (a[0].d < 0) fault("Invalid floating point operation");
-    dst.d = std::sqrt(a[0].d);
-    return;
-  case BuiltinId::MinI:
-    dst.i = std::min(a[0].i, a[1].i);
-    return;
-  case BuiltinId::MaxI:
-    dst.i = std::max(a[0].i, a[1].i);
-    return;
-  case BuiltinId::MinF:
-    dst.d = std::min(a[0].d, a[1].d);
-    return;
-  case BuiltinId::MaxF:
-    dst.d = std::max(a[0].d, a[1].d);
-    return;
-  case BuiltinId::IntToHex: {
-    std::int64_t v = a[0].i;
-    std::uint64_t bits =
-        (v >= INT32_MIN && v < 0) ? static_cast<std::uint32_t>(v) : static_cast<std::uint64_t>(v);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(bits));
-    std::string s = buf;
-    std::int64_t digits = std::min<std::int64_t>(a[1].i, 64);
-    if (digits > static_cast<std::int64_t>(s.size()))
-      s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
-    setString(s);
-    return;
-  }
-  case BuiltinId::StringOfChar: {
-    std::int64_t n = a[1].i;
-    if (n <= 0) {
-      setString({});
-      return;
-    }
-    if (n > (std::int64_t(1) << 30)) throw OutOfScriptMemory{};
-    StrObj* s = heap_.newString(static_cast<std::size_t>(n));
-    std::memset(s->data(), static_cast<int>(a[0].i & 0xFF), static_cast<std::size_t>(n));
-    heap_.release(dst.p);
-    dst.p = s;
-    return;
-  }
-  case BuiltinId::ExceptionMessage:
-    setString(current_ ? std::string_view(current_->text) : std::string_view());
-    return;
-  case BuiltinId::SetLengthS: {
-    Slot* target = a[0].ref;
-    std::int64_t n = a[2].i;
-    auto* s = static_cast<StrObj*>(target->p);
-    if (n <= 0) {
-      heap_.release(s);
-      target->p = nullptr;
-      return;
-    }
-    if (n > (std::int64_t(1) << 30)) throw OutOfScriptMemory{};
-    auto len = static_cast<std::size_t>(n);
-    std::size_t old = s ? s->length : 0;
-    if (s && s->refs == 1) {
-      s = heap_.reserve(s, len);
-      target->p = s;
-    } else {
-      StrObj* fresh = heap_.newString(len);
-      if (s) std::memcpy(fresh->data(), s->data(), std::min(old, len));
-      heap_.release(s);
-      target->p = fresh;
-      s = fresh;
-      if (old > len) old = len;
-    }
-    if (len > old) std::memset(s->data() + old, 0, len - old);
-    s->length = static_cast<std::uint32_t>(len);
-    s->data()[len] = 0;
-    return;
-  }
-  case BuiltinId::SetLengthA: {
-    Slot* target = a[0].ref;
-    std::int64_t n = a[2].i;
-    auto* b = static_cast<Block*>(target->p);
-    if (n <= 0) {
-      heap_.release(b);
-      target->p = nullptr;
-      return;
-    }
-    if (n > (std::int64_t(1) << 28)) throw OutOfScriptMemory{};
-    auto len = static_cast<std::size_t>(n);
-    if (!b) {
-      target->p = heap_.newDynArray(prog_.blockTypes[in.c], len);
-      return;
-    }
-    if (b->refs == 1) {
-      heap_.resize(b, len);
-      return;
-    }
-    // shared with another variable: this one gets its own copy, as the language requires
-    const TypeInfo* t = b->type;
-    Block* copy = heap_.newDynArray(t, 0);
-    heap_.resize(copy, std::min<std::size_t>(len, b->count));
-    for (std::uint32_t k = 0; k < copy->count; ++k) {
-      Slot v = b->cells[k];
-      if (t->elemKind == SlotKind::Shared) {
-        heap_.retain(v.p);
-      } else if (t->elemKind == SlotKind::Value) {
-        Block* c = heap_.cloneValue(static_cast<Block*>(v.p));
-        heap_.release(copy->cells[k].p);
-        v.p = c;
-      }
-      copy->cells[k] = v;
-    }
-    heap_.resize(copy, len);
-    heap_.release(b);
-    target->p = copy;
-    return;
-  }
-  default:
+  if (static_cast<std::size_t>(in.d) >= std::size(kBuiltinRuns))
     fault("Invalid built-in routine", true);
+  BuiltinCall call{heap_, prog_, hooks_, handling_, in, a, dst, id};
+  if (id == BuiltinId::Format) {
+    runFormat(call); // releases its own arguments: which are objects, the tags say
+    return;
   }
+  std::uint32_t objects = builtinInfo(id).objectArgs();
+  ArgRelease release(heap_, a, objects);
+  // Reading the string arguments is work in proportion to their length.
+  for (int k = 0; k < 32; ++k)
+    if ((objects & (1u << k)) && a[k].p && a[k].p->kind == ObjKind::String)
+      heap_.addWorkForBytes(static_cast<StrObj*>(a[k].p)->length);
+  kBuiltinRuns[in.d](call);
 }
 
 void Vm::callHost(const HostRoutine& h, Slot* a, Slot& dst) {
@@ -486,6 +601,7 @@ void Vm::callHost(const HostRoutine& h, Slot* a, Slot& dst) {
       break;
     case HostParam::String:
       v = HostValue::string(std::string(view(a[k])));
+      heap_.addWorkForBytes(v.s.size());
       break;
     case HostParam::Bytes: {
       v.kind = HostValue::Kind::Bytes;

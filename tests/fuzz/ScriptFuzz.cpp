@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return args.empty() ? HostValue::integer(7) : HostValue::string("fuzz");
       });
     Limits limits;
-    limits.instructionLimit = 200'000;
+    limits.workLimit = 200'000;
     limits.memoryBytes = 16u << 20;
     limits.maxCallDepth = 300;
     limits.stackSlots = 1u << 16;

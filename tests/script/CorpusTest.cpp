@@ -50,9 +50,9 @@ std::string runInScene(const std::string& script, int& exitCode) {
   return out.str() + err.str();
 }
 
-std::vector<fs::path> corpus() {
+std::vector<fs::path> corpus(const char* folder = VANDREL_SCRIPT_CORPUS) {
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(VANDREL_SCRIPT_CORPUS))
+  for (const auto& e : fs::directory_iterator(folder))
     if (e.path().extension() == ".pas") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   return files;
@@ -86,6 +86,34 @@ TEST(Corpus, CheckPrintsTheSameMessagesAsRun) {
   std::ostringstream ok;
   EXPECT_EQ(CheckScript("var spare: integer; begin end.", ok), 0);
   EXPECT_EQ(ok.str(), "Compiler: [Hint] (1:5): Variable 'spare' never used\n");
+}
+
+TEST(Corpus, DumpPrintsEveryRoutineByName) {
+  std::ostringstream out;
+  EXPECT_EQ(DumpScript("procedure greet(n: integer); begin if n > 2 then say('hi'); end;\n"
+                       "begin greet(3); end.",
+                       out),
+            0);
+  const std::string text = out.str();
+  for (const char* line : {"routine 0 main", "routine 1 greet", "JLeK        r1, 2, ->", "'hi'",
+                           "CallHost    r0, say", "Call        r0, greet", "Ret", "Halt"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+  std::ostringstream bad;
+  EXPECT_EQ(DumpScript("begin x := 1; end.", bad), 1);
+  EXPECT_EQ(bad.str(), "Compiler: [Error] (1:7): Unknown identifier 'x'\nCompiling failed\n");
+  // every script of both corpora can be dumped, with no unnamed instruction (only the corpus
+  // of user scripts has some that are meant not to compile)
+  std::vector<fs::path> scripts = corpus();
+  const std::size_t userScripts = scripts.size();
+  for (const fs::path& script : corpus(VANDREL_DIFFERENTIAL_CORPUS))
+    scripts.push_back(script);
+  for (std::size_t k = 0; k < scripts.size(); ++k) {
+    std::ostringstream listing;
+    int status = DumpScript(readText(scripts[k]), listing);
+    if (k < userScripts && status != 0) continue;
+    EXPECT_EQ(status, 0) << scripts[k];
+    EXPECT_EQ(listing.str().find("  ? "), std::string::npos) << scripts[k];
+  }
 }
 
 } // namespace

@@ -199,6 +199,22 @@ const Case kCases[] = {
      "var d: double; begin d := StrToFloat(' 1.5 '); print(FloatToStr(d * 2)); "
      "try d := StrToFloat('1e400'); except print(ExceptionMessage); end; end.",
      {"3", "\"1e400\" is an invalid float"}},
+    {"ComparisonAgainstAConstantThenAnother",
+     "var a, n: integer; begin a := 1; if a > 0 = true then print('gt'); "
+     "if a < 5 = true then print('lt'); if a = 1 = true then print('eq'); "
+     "if a >= 1 = true then print('ge'); if a <> 3 = true then print('ne'); "
+     "if (a > 0) = (a < 0) then print('bad'); if not (a > 0) then print('bad'); "
+     "n := 0; repeat a := a + 1; n := n + 1 until a = 3 = true; print(IntToStr(n)); "
+     "while a <= 4 = true do a := a + 1; print(IntToStr(a)); end.",
+     {"gt", "lt", "eq", "ge", "ne", "2", "5"}},
+    {"ANestedHandlerGivesBackTheOuterException",
+     "var i: integer; begin try try raise Exception.Create('outer'); except try raise "
+     "Exception.Create('inner'); except print('in ' + ExceptionMessage); end; print('back ' + "
+     "ExceptionMessage); raise; end; except on E: Exception do print('re ' + E.Message); end;\n"
+     "for i := 1 to 2 do try raise Exception.Create('loop' + IntToStr(i)); except on E: "
+     "Exception do begin if i = 1 then continue; print(E.Message); end; end;\n"
+     "print('end ' + ExceptionMessage); end.",
+     {"in inner", "back outer", "re outer", "loop2", "end "}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Script, Language, ::testing::ValuesIn(kCases),

@@ -249,5 +249,19 @@ TEST(HostRoutines, BadDeclarationsAreRefused) {
   EXPECT_THROW(engine.registerHost("procedure P;", nullptr), std::invalid_argument);
 }
 
+TEST(CompilerMessages, ANulByteIsAnErrorWhereverItIs) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"begin\n  print('a');\0\nend."s, "[Error] (2:14): Invalid character '#0'"},
+      {"begin print('a\0b'); end."s, "[Error] (1:15): Invalid character '#0'"},
+      {"begin { \0 } end."s, "[Error] (1:9): Invalid character '#0'"},
+  };
+  for (const auto& [source, message] : cases) {
+    RunResult r = compileAndRun(source);
+    EXPECT_FALSE(r.compiled);
+    EXPECT_EQ(r.messages, std::vector<std::string>{message});
+  }
+}
+
 } // namespace
 } // namespace vandrel::script::testing

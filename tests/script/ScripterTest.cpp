@@ -76,13 +76,23 @@ TEST_F(Scripter, PacketSendsTheFirstLenBytesOfTheArray) {
 }
 
 TEST_F(Scripter, PacketLengthBeyondTheArrayOr254IsARuntimeErrorAndSendsNothing) {
-  for (const char* script :
-       {"begin\n  packet([1, 2], 3);\nend.",
-        "var b: array of byte;\nbegin\n  SetLength(b, 300);\n  b[0] := 1;\n  packet(b, 255);\nend.",
-        "begin\n  packet([1], 0);\nend."}) {
+  struct Case {
+    const char* script;
+    const char* logged; // as every refused packet leaves in the debug log
+  };
+  for (const Case& c : {Case{"begin\n  packet([1, 2], 3);\nend.",
+                             "Packet not sent: length 3 is outside 1 to 2 bytes"},
+                        Case{"var b: array of byte;\nbegin\n  SetLength(b, 300);\n  b[0] := 1;\n  "
+                             "packet(b, 255);\nend.",
+                             "Packet not sent: length 255 is outside 1 to 254 bytes"},
+                        Case{"begin\n  packet([1], 0);\nend.",
+                             "Packet not sent: length 0 is outside 1 to 1 bytes"}}) {
+    const char* script = c.script;
     boxes().clear();
     caret.positions.clear();
+    f.log.entries.clear();
     tick(script);
+    EXPECT_EQ(f.log.entries, std::vector<std::string>{c.logged}) << script;
     EXPECT_TRUE(f.frames().empty()) << script;
     ASSERT_EQ(boxes().size(), 1u) << script;
     EXPECT_EQ(boxes()[0].rfind("Packet length ", 0), 0u) << boxes()[0];
