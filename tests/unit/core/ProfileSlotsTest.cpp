@@ -197,6 +197,29 @@ TEST_F(ProfileTest, SaveReplacesThePreviousProfileAsAWhole) {
                                                     "script.txt", "wpt.txt"}));
 }
 
+// Windows does not move a file over one that another program holds open (an editor, say):
+// the save reports it, and the old file and the folder stay as they were.
+TEST_F(ProfileTest, SaveOverAFileHeldOpenElsewhereReportsItAndKeepsTheOldOne) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX replaces a file that is open elsewhere";
+#endif
+  fs::create_directory("1");
+  write("1/wpt.txt", "old route\r\n");
+  std::ifstream held("1/wpt.txt", std::ios::binary); // shares reading and writing, not deleting
+  ASSERT_TRUE(held.is_open());
+  fillLists();
+  try {
+    slots.Save(1);
+    ADD_FAILURE() << "saved over a file held open";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("Unable to write file \"./1/wpt.txt\": ", 0), 0u)
+        << error.what();
+  }
+  held.close();
+  EXPECT_EQ(contents("1/wpt.txt"), "old route\r\n");
+  EXPECT_EQ(filesIn("1"), std::vector<std::string>{"wpt.txt"});
+}
+
 TEST_F(ProfileTest, SaveKeepsTheFilesPermissions) {
   SKIP_WITHOUT_POSIX_FILES("File modes");
   fs::create_directory("0");
