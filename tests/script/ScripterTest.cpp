@@ -202,6 +202,8 @@ TEST_F(Scripter, SyntaxErrorReportsEveryMessageThenCompilingFailed) {
   EXPECT_EQ(caret.positions, (std::vector<std::uint32_t>{37})); // just after say('a')
   EXPECT_FALSE(f.bot.controls.CheckBox5.get());
   EXPECT_TRUE(f.frames().empty());
+  ASSERT_EQ(f.bot.activity.records().size(), 1u);
+  EXPECT_EQ(Describe(f.bot.activity.records()[0]), "Script stopped: [Error] (3:11): ';' expected");
 }
 
 TEST_F(Scripter, AHintReportsButTheScriptStillRunsOnce) {
@@ -224,6 +226,12 @@ TEST_F(Scripter, DivisionByZeroMovesTheCaretAndRunsAgainNextTick) {
   EXPECT_EQ(caret.positions[0], script.find("a := 5"));
   runner.ScripterTimer();
   EXPECT_EQ(boxes().size(), 2u);
+  // Listed once as the script's warning, with the box's own words.
+  ASSERT_EQ(f.bot.activity.records().size(), 1u);
+  EXPECT_EQ(Describe(f.bot.activity.records()[0]), "Script stopped: " + boxes()[0]);
+  EXPECT_EQ(f.bot.activity.state(Feature::Scripter).mode, FeatureMode::Stuck);
+  tick("begin end.");
+  EXPECT_EQ(f.bot.activity.state(Feature::Scripter).mode, FeatureMode::Acting);
 }
 
 TEST_F(Scripter, Edit6SetsTheIntervalOrStopsTheTickWithAConversionError) {
