@@ -1,18 +1,18 @@
 #include "PipeServer.h"
 
-#include "world/ControlCommands.h"
-
 #include <sddl.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace vandrel::practice {
 
 namespace {
 
 constexpr DWORD BufferSize = 64 * 1024;
-constexpr std::size_t MaxLineBytes = 4 * 1024 * 1024;
-// The owner waits on all events at once, and a wait takes at most 63 besides the messages.
+constexpr auto RoundsFor = std::chrono::milliseconds(8);
+// The owner waits on all events at once, and a wait takes at most 63 besides the messages: one
+// event for each connection and one for the server.
 constexpr std::size_t MaxConnections = 24;
 
 // Full access for the user running this process and nobody else.
@@ -52,31 +52,50 @@ private:
 
 } // namespace
 
+// Reads and writes run at the same time, on one event: whichever ends sets it, and serve()
+// looks at both.
 struct PipeServer::Connection {
-  enum class State { Connecting, Reading, Writing, Closing };
   HANDLE pipe = INVALID_HANDLE_VALUE;
-  OVERLAPPED io{};
-  State state = State::Connecting;
+  HANDLE event = nullptr;
+  OVERLAPPED readIo{}; // also waits for the peer to connect
+  OVERLAPPED writeIo{};
+  bool connecting = true;
+  bool reading = false;
+  bool writing = false;
+  bool gone = false; // the peer has left: what it sent is still carried out
+  int id = 0;        // its channel in the service
   std::vector<char> buffer = std::vector<char>(BufferSize);
-  std::string pending; // bytes of a line not yet complete
-  std::string out;     // answers not yet written
-  bool closeAfterWrite = false;
+  std::string sending; // in the pipe's hands: left alone until that write ends
+  std::string out;     // answers behind it
 
   ~Connection() {
     if (pipe != INVALID_HANDLE_VALUE) {
-      // Closed, not disconnected: an answer still in the pipe stays readable for the peer.
+      // Closed, not disconnected: an answer still in the pipe stays readable for the peer. The
+      // buffers must outlive what is cancelled.
       CancelIo(pipe);
+      DWORD size = 0;
+      if (connecting || reading) GetOverlappedResult(pipe, &readIo, &size, TRUE);
+      if (writing) GetOverlappedResult(pipe, &writeIo, &size, TRUE);
       CloseHandle(pipe);
     }
-    if (io.hEvent) CloseHandle(io.hEvent);
+    if (event) CloseHandle(event);
   }
-  bool signalled() const { return WaitForSingleObject(io.hEvent, 0) == WAIT_OBJECT_0; }
+  std::size_t unsent() const { return gone ? 0 : sending.size() + out.size(); }
+  // An operation of ours has ended and waits to be looked at.
+  bool completed() const {
+    return ((connecting || reading) && HasOverlappedIoCompleted(&readIo)) ||
+           (writing && HasOverlappedIoCompleted(&writeIo));
+  }
 };
 
-PipeServer::PipeServer(std::string name, Mode mode, Handler handler)
-    : name_(std::move(name)), mode_(mode), handler_(std::move(handler)) {}
+PipeServer::PipeServer(std::string name, Mode mode, Handler handler, ControlLimits limits)
+    : name_(std::move(name)), mode_(mode), handler_(handler), service_(std::move(handler), limits),
+      work_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
-PipeServer::~PipeServer() = default;
+PipeServer::~PipeServer() {
+  connections_.clear();
+  if (work_) CloseHandle(work_);
+}
 
 bool PipeServer::listen(std::string& error) {
   return addListener(true, &error);
@@ -85,7 +104,8 @@ bool PipeServer::listen(std::string& error) {
 bool PipeServer::addListener(bool first, std::string* error) {
   static OwnerOnly security;
   auto connection = std::make_unique<Connection>();
-  connection->io.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  connection->event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  connection->readIo.hEvent = connection->writeIo.hEvent = connection->event;
   const DWORD type = mode_ == Mode::Messages ? PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE
                                              : PIPE_TYPE_BYTE | PIPE_READMODE_BYTE;
   const DWORD access = (mode_ == Mode::Messages ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_DUPLEX) |
@@ -93,16 +113,18 @@ bool PipeServer::addListener(bool first, std::string* error) {
   connection->pipe =
       CreateNamedPipeA(name_.c_str(), access, type | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
                        PIPE_UNLIMITED_INSTANCES, BufferSize, BufferSize, 0, security.attributes());
-  if (connection->pipe == INVALID_HANDLE_VALUE || !connection->io.hEvent) {
+  if (connection->pipe == INVALID_HANDLE_VALUE || !connection->event || !work_) {
     if (error)
       *error =
           "cannot create the pipe " + name_ + " (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
-  if (ConnectNamedPipe(connection->pipe, &connection->io) == 0) {
+  if (ConnectNamedPipe(connection->pipe, &connection->readIo) == 0) {
     const DWORD code = GetLastError();
     if (code == ERROR_PIPE_CONNECTED || code == ERROR_NO_DATA) {
-      SetEvent(connection->io.hEvent); // already there: served at the next look
+      // Already there: marked as ended, so it is served at the next look.
+      connection->readIo.Internal = 0;
+      SetEvent(connection->event);
     } else if (code != ERROR_IO_PENDING) {
       if (error) *error = "cannot listen on " + name_ + " (error " + std::to_string(code) + ")";
       return false;
@@ -113,107 +135,160 @@ bool PipeServer::addListener(bool first, std::string* error) {
 }
 
 void PipeServer::appendEvents(std::vector<HANDLE>& events) const {
+  events.push_back(work_);
   for (const auto& connection : connections_)
-    events.push_back(connection->io.hEvent);
+    events.push_back(connection->event);
 }
 
 bool PipeServer::flushed() const {
-  return std::none_of(connections_.begin(), connections_.end(), [](const auto& connection) {
-    return connection->state == Connection::State::Writing;
-  });
+  return std::all_of(connections_.begin(), connections_.end(),
+                     [](const auto& connection) { return connection->unsent() == 0; });
+}
+
+PipeServer::Connection* PipeServer::find(int id) const {
+  for (const auto& connection : connections_)
+    if (connection->id == id) return connection.get();
+  return nullptr;
+}
+
+std::size_t PipeServer::unsent(int id) const {
+  const Connection* connection = find(id);
+  return connection ? connection->unsent() : 0;
 }
 
 void PipeServer::serve() {
-  // advance() may add a listener: walk by index over the connections there were.
-  const std::size_t count = connections_.size();
-  for (std::size_t k = 0; k < count; ++k)
-    if (connections_[k]->signalled()) advance(*connections_[k]);
-  std::erase_if(connections_, [](const auto& connection) {
-    return connection->state == Connection::State::Closing;
+  // Reset first: whatever ends from here on signals again, so nothing is missed.
+  ResetEvent(work_);
+  for (const auto& connection : connections_)
+    ResetEvent(connection->event);
+  // Rounds for a few milliseconds, then the owner's other work (the window, the world's clock)
+  // has its turn however much is sent.
+  const auto stopAt = std::chrono::steady_clock::now() + RoundsFor;
+  do {
+    // advance() may add a listener: walk by index over the connections there were.
+    const std::size_t count = connections_.size();
+    for (std::size_t k = 0; k < count; ++k)
+      advance(*connections_[k]);
+    if (mode_ == Mode::Lines) serveRound();
+  } while (mode_ == Mode::Lines && std::chrono::steady_clock::now() < stopAt &&
+           service_.ready([this](int id) { return unsent(id); }));
+
+  std::erase_if(connections_, [this](const auto& connection) {
+    const bool finished = connection->gone && !connection->reading && !connection->writing &&
+                          !connection->connecting &&
+                          (connection->id == 0 || !service_.hasWork(connection->id));
+    if (finished && connection->id != 0) service_.close(connection->id);
+    return finished;
   });
-  const bool listening = std::any_of(connections_.begin(), connections_.end(), [](const auto& c) {
-    return c->state == Connection::State::Connecting;
-  });
-  if (!listening) addListener(false, nullptr);
+  const bool listening = std::any_of(connections_.begin(), connections_.end(),
+                                     [](const auto& c) { return c->connecting; });
+  if (!listening && connections_.size() < MaxConnections) addListener(false, nullptr);
+
+  // What is left waits for the next call, which the server's event asks for.
+  const bool more = std::any_of(connections_.begin(), connections_.end(),
+                                [](const auto& c) { return c->completed(); });
+  if (more || (mode_ == Mode::Lines && service_.ready([this](int id) { return unsent(id); })))
+    SetEvent(work_);
 }
 
 void PipeServer::advance(Connection& connection) {
   DWORD size = 0;
-  const bool done = GetOverlappedResult(connection.pipe, &connection.io, &size, FALSE) != 0;
-  const DWORD code = done ? ERROR_SUCCESS : GetLastError();
-  switch (connection.state) {
-  case Connection::State::Connecting:
-    if (!done && code != ERROR_PIPE_CONNECTED && code != ERROR_NO_DATA) {
-      connection.state = Connection::State::Closing;
-      return;
+  if (connection.connecting) {
+    if (!HasOverlappedIoCompleted(&connection.readIo)) return;
+    connection.connecting = false;
+    if (!GetOverlappedResult(connection.pipe, &connection.readIo, &size, FALSE)) {
+      const DWORD code = GetLastError();
+      if (code != ERROR_PIPE_CONNECTED && code != ERROR_NO_DATA) {
+        connection.gone = true;
+        return;
+      }
     }
-    if (connections_.size() < MaxConnections) addListener(false, nullptr);
-    startRead(connection);
+    connected(connection);
     return;
-  case Connection::State::Reading:
+  }
+  if (connection.reading && HasOverlappedIoCompleted(&connection.readIo)) {
+    connection.reading = false;
+    const bool done = GetOverlappedResult(connection.pipe, &connection.readIo, &size, FALSE) != 0;
+    const DWORD code = done ? ERROR_SUCCESS : GetLastError();
     if (done || code == ERROR_MORE_DATA) {
       // A message longer than the buffer is no frame of ours: its rest is dropped.
       if (mode_ == Mode::Messages && code == ERROR_MORE_DATA) size = 0;
       received(connection, size);
-      return;
+    } else {
+      connection.gone = true; // the other side has gone
     }
-    connection.state = Connection::State::Closing; // the other side has gone
-    return;
-  case Connection::State::Writing:
-    if (!done) {
-      connection.state = Connection::State::Closing;
-      return;
+  }
+  if (connection.writing && HasOverlappedIoCompleted(&connection.writeIo)) {
+    connection.writing = false;
+    if (GetOverlappedResult(connection.pipe, &connection.writeIo, &size, FALSE)) {
+      connection.sending.erase(0, size);
+      startWrite(connection);
+    } else {
+      connection.gone = true;
     }
-    connection.out.erase(0, size);
-    if (!connection.out.empty()) {
-      WriteFile(connection.pipe, connection.out.data(), static_cast<DWORD>(connection.out.size()),
-                nullptr, &connection.io);
-      return;
-    }
-    if (connection.closeAfterWrite)
-      connection.state = Connection::State::Closing;
-    else
-      startRead(connection);
-    return;
-  case Connection::State::Closing:
-    return;
+  }
+  if (connection.gone) {
+    connection.sending.clear();
+    connection.out.clear();
+  } else if (!connection.reading) {
+    startRead(connection); // again, after a read or once the service has room
   }
 }
 
+void PipeServer::connected(Connection& connection) {
+  if (connections_.size() < MaxConnections) addListener(false, nullptr);
+  if (mode_ == Mode::Lines) connection.id = service_.open();
+  startRead(connection);
+}
+
 void PipeServer::startRead(Connection& connection) {
-  connection.state = Connection::State::Reading;
-  if (ReadFile(connection.pipe, connection.buffer.data(), BufferSize, nullptr, &connection.io) ==
-          0 &&
-      GetLastError() != ERROR_IO_PENDING && GetLastError() != ERROR_MORE_DATA)
-    connection.state = Connection::State::Closing;
+  // A peer that floods us waits in the pipe until its requests have been served.
+  if (connection.reading || connection.gone ||
+      (mode_ == Mode::Lines && !service_.wantsInput(connection.id)))
+    return;
+  connection.reading = true;
+  if (ReadFile(connection.pipe, connection.buffer.data(), BufferSize, nullptr,
+               &connection.readIo) == 0 &&
+      GetLastError() != ERROR_IO_PENDING && GetLastError() != ERROR_MORE_DATA) {
+    connection.reading = false;
+    connection.gone = true;
+  }
+}
+
+void PipeServer::startWrite(Connection& connection) {
+  if (connection.writing || connection.gone) return;
+  if (connection.sending.empty()) connection.sending.swap(connection.out);
+  if (connection.sending.empty()) return;
+  connection.writing = true;
+  if (WriteFile(connection.pipe, connection.sending.data(),
+                static_cast<DWORD>(connection.sending.size()), nullptr, &connection.writeIo) == 0 &&
+      GetLastError() != ERROR_IO_PENDING) {
+    connection.writing = false;
+    connection.gone = true;
+    connection.sending.clear();
+    connection.out.clear();
+  }
 }
 
 void PipeServer::received(Connection& connection, DWORD size) {
   if (mode_ == Mode::Messages) {
     if (size > 0) handler_(std::string(connection.buffer.data(), size));
-  } else {
-    connection.pending.append(connection.buffer.data(), size);
-    std::size_t start = 0;
-    for (std::size_t end; (end = connection.pending.find('\n', start)) != std::string::npos;
-         start = end + 1)
-      connection.out += handler_(connection.pending.substr(start, end - start));
-    connection.pending.erase(0, start);
-    if (connection.pending.size() > MaxLineBytes) {
-      // The answer goes out, then the connection ends.
-      connection.out += DumpLine({{"ok", false}, {"error", "line too long"}});
-      connection.pending.clear();
-      connection.closeAfterWrite = true;
-    }
-  }
-  if (connection.out.empty()) {
-    startRead(connection);
     return;
   }
-  connection.state = Connection::State::Writing;
-  if (WriteFile(connection.pipe, connection.out.data(), static_cast<DWORD>(connection.out.size()),
-                nullptr, &connection.io) == 0 &&
-      GetLastError() != ERROR_IO_PENDING)
-    connection.state = Connection::State::Closing;
+  service_.receive(connection.id, std::string_view(connection.buffer.data(), size));
+}
+
+void PipeServer::serveRound() {
+  service_.serveRound([this](int id) { return unsent(id); },
+                      [this](int id, const std::string& answer) {
+                        Connection* connection = find(id);
+                        if (!connection || connection->gone) return;
+                        connection->out += answer;
+                        startWrite(*connection);
+                      });
+  // The round made room: paused connections read on.
+  for (const auto& connection : connections_)
+    if (!connection->connecting) startRead(*connection);
 }
 
 } // namespace vandrel::practice

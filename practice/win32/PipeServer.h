@@ -1,7 +1,10 @@
 #pragma once
 // A named-pipe server for one thread: every connection's I/O is overlapped, the owner waits on
-// events() and calls serve() when one is signalled. Only this user's processes on this machine
-// may connect.
+// appendEvents() and calls serve() when one is signalled. Only this user's processes on this
+// machine may connect. In line mode the pipe only moves bytes: framing, limits and the order in
+// which connections are served belong to ControlService, as on every other transport.
+#include "world/ControlChannel.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -19,7 +22,7 @@ public:
   };
   using Handler = std::function<std::string(const std::string&)>;
 
-  PipeServer(std::string name, Mode mode, Handler handler);
+  PipeServer(std::string name, Mode mode, Handler handler, ControlLimits limits = {});
   ~PipeServer();
   PipeServer(const PipeServer&) = delete;
   PipeServer& operator=(const PipeServer&) = delete;
@@ -29,6 +32,8 @@ public:
   const std::string& name() const { return name_; }
 
   void appendEvents(std::vector<HANDLE>& events) const;
+  // Carries on every connection's I/O and serves one round of waiting requests; while more are
+  // waiting, one of the events stays signalled.
   void serve();
   // No answer is still on its way out.
   bool flushed() const;
@@ -37,12 +42,19 @@ private:
   struct Connection;
   bool addListener(bool first, std::string* error);
   void advance(Connection& connection);
+  void connected(Connection& connection);
   void startRead(Connection& connection);
+  void startWrite(Connection& connection);
   void received(Connection& connection, DWORD size);
+  void serveRound();
+  Connection* find(int id) const;
+  std::size_t unsent(int id) const;
 
   std::string name_;
   Mode mode_;
   Handler handler_;
+  ControlService service_;
+  HANDLE work_ = nullptr; // set while requests wait for a round
   std::vector<std::unique_ptr<Connection>> connections_;
 };
 
