@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
-# Cross-builds Vandrel for Windows with MinGW-w64 (no Qt) and runs the Win32 backend's
-# conformance tests and the unit tests under Wine. Installs what is missing first (the
-# packages of tools/packages-win32.txt). Prints "N passed, N failed" last and exits non-zero
-# when anything failed.
+# Cross-builds Vandrel for Windows with MinGW-w64 (no Qt): vandrel.exe with its native Win32
+# window, the Win32 backend's conformance tests, the unit tests and the end-to-end tests that
+# drive vandrel.exe from outside, and runs them under Wine. Makes the Windows package
+# (tools/package-windows.sh) and starts vandrel.exe from the unzipped package. Installs what
+# is missing first (the packages of tools/packages-win32.txt). Prints "N passed, N failed" and
+# the time taken last, and exits non-zero when anything failed.
 #
 #   bash tools/win32-test.sh
 #
 # DISPLAY: the X server for Wine's windows; when empty, a private Xvfb is started.
-# VANDREL_WIN32_ARCHES: the builds to make and test (default "i686 x86_64"; i686 is the one
-#   that can load the 32-bit packet.dll; it needs 32-bit Wine, wine32:i386).
+# VANDREL_WIN32_ARCHES: the builds to make and test (default "i686", the one that can load the
+#   client's 32-bit packet.dll; it needs 32-bit Wine, wine32:i386). "i686 x86_64" adds the
+#   64-bit build, which only tests the backend and the core once more at twice the time.
 # VANDREL_WIN32_TIMEOUT: time-out of one test program in seconds (default 300).
+# VANDREL_UPDATE_SCREENSHOT=1: copy the screenshot the end-to-end tests take of vandrel.exe
+#   (build/win32/vandrel-windows.png) to docs/vandrel-windows.png.
 set -u -o pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 2
 ROOT=$(pwd)
 BUILD="$ROOT/build/win32"
 LOGS="$BUILD/logs"
-ARCHES=${VANDREL_WIN32_ARCHES:-i686 x86_64}
+ARCHES=${VANDREL_WIN32_ARCHES:-i686}
 TIMEOUT=${VANDREL_WIN32_TIMEOUT:-300}
 PASSED=0
 FAILED=0
@@ -28,7 +33,7 @@ fail() {
   FAILED=$((FAILED + 1))
 }
 finish() {
-  echo "$PASSED passed, $FAILED failed"
+  echo "$PASSED passed, $FAILED failed ($SECONDS s)"
   ((FAILED == 0)) && exit 0
   exit 1
 }
@@ -109,12 +114,18 @@ fi
 
 # ---- Builds and tests ------------------------------------------------------------------------
 
-# run_test_program LABEL EXE: one GoogleTest program under Wine, its counts added up.
+# run_test_program LABEL EXE: one GoogleTest program under Wine, its log and exit status kept
+# for count_results. Several may run at once.
 run_test_program() {
-  local label=$1 exe=$2 log="$LOGS/$1-$(basename "$2" .exe).log" status passed failed
-  WINE_STARTED=1
+  local label=$1 exe=$2 log="$LOGS/$1-$(basename "$2" .exe).log"
   (cd "$(dirname "$exe")" && timeout "$TIMEOUT" wine "$exe" --gtest_color=no) >"$log" 2>&1
-  status=$?
+  echo $? >"$log.status"
+}
+
+# count_results LABEL EXE: adds the program's counts up and reports its failures.
+count_results() {
+  local label=$1 exe=$2 log="$LOGS/$1-$(basename "$2" .exe).log" status passed failed
+  status=$(cat "$log.status" 2>/dev/null || echo 1)
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -n 1)
   failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$log" | tail -n 1)
   PASSED=$((PASSED + ${passed:-0}))
@@ -126,6 +137,32 @@ run_test_program() {
   fi
 }
 
+# Programs that show windows and click them share the one desktop, so they run one after
+# another; the unit test programs run beside them, several at once.
+is_window_test() {
+  case $(basename "$1") in
+  vandrel_win32_tests.exe | vandrel_win32_e2e_tests.exe) return 0 ;;
+  *) return 1 ;;
+  esac
+}
+
+# package_check DIR: makes the Windows package from the build in DIR and unzips it, for the
+# end-to-end test that starts vandrel.exe from the unzipped folder.
+package_check() {
+  local dir=$1 unpacked="$BUILD/package-check"
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  if ! bash "$ROOT/tools/package-windows.sh" "$dir" >"$LOGS/package.log" 2>&1 ||
+    ! unzip -q "$dir/vandrel-windows-i686.zip" -d "$unpacked"; then
+    tail -n 20 "$LOGS/package.log"
+    fail "the Windows package could not be made (see $LOGS/package.log)"
+    return
+  fi
+  VANDREL_PACKAGE_DIR=$(winepath -w "$unpacked/vandrel-windows-i686" 2>/dev/null)
+  export VANDREL_PACKAGE_DIR
+}
+
+WINE_STARTED=1
 for arch in $ARCHES; do
   toolchain="$ROOT/cmake/mingw-$arch.cmake"
   dir="$BUILD/$arch"
@@ -145,15 +182,46 @@ for arch in $ARCHES; do
     grep -E 'FAILED:|error:' "$LOGS/$arch-build.log" | head -n 30
     fail "$arch: build failed (see $LOGS/$arch-build.log)"
   fi
+  note "$arch: built at $SECONDS s"
   if [[ ! -x $dir/bin/vandrel_win32_tests.exe ]]; then
     fail "$arch: the conformance tests were not built"
   fi
+  if [[ $arch == i686 ]]; then
+    if [[ ! -x $dir/bin/vandrel_win32_e2e_tests.exe ]]; then
+      fail "i686: vandrel.exe or its end-to-end tests were not built"
+    fi
+    package_check "$dir"
+    VANDREL_SCREENSHOT=$(winepath -w "$BUILD/vandrel-windows.png" 2>/dev/null)
+    export VANDREL_SCREENSHOT
+  fi
+  programs=()
   for exe in "$dir"/bin/*.exe; do
     [[ -e $exe ]] || continue
     # Test programs are the ones linked with GoogleTest.
-    grep -q 'gtest_filter' "$exe" 2>/dev/null || continue
-    run_test_program "$arch" "$exe"
+    grep -q 'gtest_filter' "$exe" 2>/dev/null && programs+=("$exe")
   done
+  runs=()
+  (
+    for exe in "${programs[@]}"; do
+      is_window_test "$exe" && run_test_program "$arch" "$exe"
+    done
+  ) &
+  runs+=($!)
+  for exe in "${programs[@]}"; do
+    is_window_test "$exe" && continue
+    run_test_program "$arch" "$exe" &
+    runs+=($!)
+  done
+  wait "${runs[@]}" # not the X server, which runs in the background too
+  for exe in "${programs[@]}"; do
+    count_results "$arch" "$exe"
+  done
+  unset VANDREL_SCREENSHOT
 done
+
+if [[ -f $BUILD/vandrel-windows.png && ${VANDREL_UPDATE_SCREENSHOT:-0} == 1 ]]; then
+  cp "$BUILD/vandrel-windows.png" "$ROOT/docs/vandrel-windows.png"
+  note "docs/vandrel-windows.png updated"
+fi
 
 finish

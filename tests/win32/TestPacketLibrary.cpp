@@ -1,8 +1,12 @@
 // A packet.dll for tests: SendPacket keeps every call (process id, frame bytes up to the
-// length in the frame, the third and fourth arguments) for the test to read back.
+// length in the frame, the third and fourth arguments) for the test to read back. When the
+// environment names a file in VANDREL_TEST_PACKET_LOG, each call is also appended there as
+// one line "PID ARG3 ARG4: FRAME" (hex), for a test that drives another program loading it.
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +21,24 @@ struct Call {
 
 std::vector<Call> calls;
 
+void appendToLog(const Call& call) {
+  const char* path = std::getenv("VANDREL_TEST_PACKET_LOG");
+  if (path == nullptr || *path == '\0') {
+    return;
+  }
+  std::FILE* log = std::fopen(path, "a");
+  if (log == nullptr) {
+    return;
+  }
+  std::fprintf(log, "%08X %08X %08X:", static_cast<unsigned>(call.pid),
+               static_cast<unsigned>(call.arg3), static_cast<unsigned>(call.arg4));
+  for (std::uint8_t byte : call.frame) {
+    std::fprintf(log, " %02X", byte);
+  }
+  std::fprintf(log, "\n");
+  std::fclose(log);
+}
+
 } // namespace
 
 extern "C" {
@@ -26,6 +48,7 @@ __declspec(dllexport) std::uint32_t
                          std::uint32_t arg4) {
   const std::size_t length = frame[0] + 256u * frame[1] + 2u;
   calls.push_back({pid, arg3, arg4, std::vector<std::uint8_t>(frame, frame + length)});
+  appendToLog(calls.back());
   return 1;
 }
 
