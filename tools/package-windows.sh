@@ -8,10 +8,11 @@
 # BUILD-DIR: a 32-bit MinGW build folder (default build/win32/i686). It is configured and
 # vandrel.exe built in it when needed; the zip is written there. Prints the zip's path last.
 #
-# Hook for the Windows practice client: a build whose bin/ holds practice-client.exe gets a
-# practice/ folder in the zip with it and the scenarios of practice/scenarios; every further
-# file listed in BUILD-DIR/practice-package.txt (one path a line, relative to BUILD-DIR) goes
-# into practice/ too, so the practice build decides what else it needs (its packet.dll, say).
+# The Windows practice client: when the build has its folder (bin/practice with
+# practice-client.exe, its own packet.dll and its scenarios), the zip gets it as practice/,
+# with a copy of vandrel.exe beside that packet.dll and the folder's README-practice.txt and
+# practice-start.cmd from practice/win32. Every further file listed in
+# BUILD-DIR/practice-package.txt (one path a line, relative to BUILD-DIR) goes there too.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,7 +28,11 @@ if [[ ! -f $BUILD/CMakeCache.txt ]]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DVANDREL_WITH_QT=OFF -DVANDREL_BENCH=OFF >/dev/null
 fi
-cmake --build "$BUILD" --target vandrel -j "$(nproc)" >/dev/null
+targets=(vandrel)
+if cmake --build "$BUILD" --target help | grep -q '^practice-client-win32:'; then
+  targets+=(practice-client-win32 practice_packet)
+fi
+cmake --build "$BUILD" --target "${targets[@]}" -j "$(nproc)" >/dev/null
 
 rm -rf "$STAGE" "$ZIP"
 mkdir -p "$STAGE"
@@ -37,9 +42,15 @@ cp "$ROOT/src/platform/linux/sound/default-alert.wav" "$STAGE/alert.wav"
 sed 's/$/\r/' "$ROOT/app/vandrel/windows-package-README.txt" >"$STAGE/README.txt"
 for slot in 0 1 2 3 4 5; do mkdir "$STAGE/$slot"; done
 
-if [[ -f $BUILD/bin/practice-client.exe ]]; then
-  mkdir -p "$STAGE/practice"
-  cp "$BUILD/bin/practice-client.exe" "$ROOT"/practice/scenarios/*.txt "$STAGE/practice/"
+PRACTICE="$BUILD/bin/practice"
+if [[ -f $PRACTICE/practice-client.exe ]]; then
+  cp -r "$PRACTICE" "$STAGE/practice"
+  cp "$STAGE/vandrel.exe" "$STAGE/alert.wav" "$STAGE/practice/"
+  for file in README-practice.txt practice-start.cmd; do
+    if [[ -f $ROOT/practice/win32/$file ]]; then
+      sed 's/\r\?$/\r/' "$ROOT/practice/win32/$file" >"$STAGE/practice/$file"
+    fi
+  done
   if [[ -f $BUILD/practice-package.txt ]]; then
     while read -r file; do
       [[ -n $file ]] && cp "$BUILD/$file" "$STAGE/practice/"
