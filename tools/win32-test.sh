@@ -141,7 +141,9 @@ count_results() {
 # another; the unit test programs run beside them, several at once.
 is_window_test() {
   case $(basename "$1") in
-  vandrel_win32_tests.exe | vandrel_win32_e2e_tests.exe | practice_*win32_tests.exe) return 0 ;;
+  vandrel_win32_tests.exe | vandrel_win32_e2e_tests.exe | vandrel_hunt_win32_tests.exe | practice_*win32_tests.exe)
+    return 0
+    ;;
   *) return 1 ;;
   esac
 }
