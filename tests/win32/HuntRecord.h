@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vandrel::test {
@@ -16,6 +17,7 @@ struct HuntRecord {
   std::vector<std::uint32_t> attacked; // ids in attack messages, in order
   std::vector<std::string> killedNames;
   int lootMoves = 0; // move messages that the world carried out into container 0
+  std::set<std::tuple<int, int, int>> arrivedAt; // where the player's walks ended
   std::uint64_t last = 0;
 
   // Takes in the events logged since the last read.
@@ -30,6 +32,9 @@ struct HuntRecord {
           ++floorChanges;
           floorsVisited.insert(event["details"]["from"]["z"].get<int>());
           floorsVisited.insert(event["details"]["to"]["z"].get<int>());
+        } else if (what == "arrived") {
+          const nlohmann::json& at = event["details"];
+          arrivedAt.emplace(at["x"].get<int>(), at["y"].get<int>(), at["z"].get<int>());
         } else if (what == "died") {
           killedNames.push_back(event["details"].value("name", ""));
         }

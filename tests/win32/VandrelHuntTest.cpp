@@ -136,6 +136,12 @@ TEST_F(VandrelHunt, RecordsARouteWithItsButtonsAndKillsAndLootsAListedMonster) {
     bot().click(box);
     ASSERT_TRUE(WaitFor([&] { return bot().ticked(box); })) << box << " is not ticked";
   }
+  // The squares past Start are reached only by a walker that follows the route.
+  auto walkedTheRoute = [&](const HuntRecord& seen) {
+    for (const Square& stop : {stops[1], stops[2]})
+      if (!seen.arrivedAt.count({stop.x, stop.y, stop.z})) return false;
+    return true;
+  };
   practice.checked({{"cmd", "pause"}, {"on", false}});
 
   // As long as the Linux hunt allows for a whole lap, stopping at the first error box.
@@ -146,14 +152,19 @@ TEST_F(VandrelHunt, RecordsARouteWithItsButtonsAndKillsAndLootsAListedMonster) {
         Sleep(480); // twice a second is enough for a hunt
         record.read(practice);
         boxes = BoxTexts(bot().process());
-        return !boxes.empty() ||
-               (!record.killedNames.empty() && record.lootMoves >= 1 && Loot(practice.state()) > lootBefore);
+        return !boxes.empty() || (!record.killedNames.empty() && record.lootMoves >= 1 &&
+                                  walkedTheRoute(record) && Loot(practice.state()) > lootBefore);
       },
       200s);
   const json after = practice.state();
   EXPECT_EQ(boxes, "") << "vandrel.exe showed a box";
   EXPECT_TRUE(hunted) << "kills " << record.killedNames.size() << ", loot moves "
                       << record.lootMoves << "; player at " << after["player"].dump();
+  std::string arrivals;
+  for (const auto& [x, y, z] : record.arrivedAt)
+    arrivals.append(PositionLine({x, y, z})).append(" ");
+  EXPECT_TRUE(walkedTheRoute(record))
+      << "the walker did not reach the route's squares past Start; walks ended at " << arrivals;
   EXPECT_FALSE(record.attacked.empty());
   for (const std::uint32_t id : record.attacked)
     EXPECT_EQ(spared.count(id), 0u) << "attacked an unlisted creature " << id;

@@ -67,8 +67,7 @@ public:
   void choose(const char* name, int item) const {
     HWND combo = control(name);
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-    PostMessageA(GetParent(combo), WM_COMMAND,
-                 MAKEWPARAM(win32ui::ControlId(name), CBN_SELCHANGE),
+    PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(win32ui::ControlId(name), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(combo));
   }
   // SELECT CLIENT, Refresh, and a click on the chooser's line for the client window (its
