@@ -138,12 +138,10 @@ count_results() {
 }
 
 # Programs that show windows and click them share the one desktop, so they run one after
-# another; the unit test programs run beside them, several at once.
+# another.
 is_window_test() {
   case $(basename "$1") in
-  vandrel_win32_tests.exe | vandrel_win32_e2e_tests.exe | vandrel_hunt_win32_tests.exe | practice_*win32_tests.exe)
-    return 0
-    ;;
+  vandrel_win32_tests.exe | *e2e*.exe | *hunt*.exe | practice_*win32_tests.exe) return 0 ;;
   *) return 1 ;;
   esac
 }
@@ -202,19 +200,18 @@ for arch in $ARCHES; do
     # Test programs are the ones linked with GoogleTest.
     grep -q 'gtest_filter' "$exe" 2>/dev/null && programs+=("$exe")
   done
+  # The unit test programs first, all at once; then the window tests one by one, with the
+  # machine to themselves, since they wait for the program under test within set times.
   runs=()
-  (
-    for exe in "${programs[@]}"; do
-      is_window_test "$exe" && run_test_program "$arch" "$exe"
-    done
-  ) &
-  runs+=($!)
   for exe in "${programs[@]}"; do
     is_window_test "$exe" && continue
     run_test_program "$arch" "$exe" &
     runs+=($!)
   done
-  wait "${runs[@]}" # not the X server, which runs in the background too
+  ((${#runs[@]})) && wait "${runs[@]}" # not the X server, which runs in the background too
+  for exe in "${programs[@]}"; do
+    is_window_test "$exe" && run_test_program "$arch" "$exe"
+  done
   for exe in "${programs[@]}"; do
     count_results "$arch" "$exe"
   done

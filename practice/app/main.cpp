@@ -2,6 +2,7 @@
 #include "ControlServer.h"
 #include "PacketReceiver.h"
 #include "PracticeWindow.h"
+#include "QuitOnSignal.h"
 #include "world/ClientImage.h"
 #include "world/ControlCommands.h"
 #include "world/PracticePaths.h"
@@ -17,8 +18,8 @@
 #include <QTimer>
 
 #include <csignal>
-#include <sys/prctl.h>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace vandrel::practice;
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
   QApplication app(argc, argv);
   QApplication::setApplicationName("practice-client");
+  if (!QuitOnTerminationSignals(app)) return Fail("cannot take SIGTERM and SIGINT", 1);
 
   QCommandLineParser options;
   options.setApplicationDescription("Practice client: a small simulated world for Vandrel.");

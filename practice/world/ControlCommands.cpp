@@ -1,6 +1,7 @@
 #include "ControlCommands.h"
 
 #include "ClientImage.h"
+#include "ValueRanges.h"
 
 namespace vandrel::practice {
 
@@ -32,6 +33,19 @@ int IntField(const json& request, const char* name, int fallback) {
   return request.contains(name) ? IntField(request, name) : fallback;
 }
 
+// An integer the world multiplies or shows: refused outside its range.
+int RangedField(const json& request, const char* name, ValueRange range) {
+  const int value = IntField(request, name);
+  if (!range.contains(value))
+    throw CommandError(std::string("\"") + name + "\" is " + std::to_string(range.low) + " to " +
+                       std::to_string(range.high));
+  return value;
+}
+
+int RangedField(const json& request, const char* name, int fallback, ValueRange range) {
+  return request.contains(name) ? RangedField(request, name, range) : fallback;
+}
+
 std::string TextField(const json& request, const char* name) {
   if (!request.contains(name) || !request[name].is_string())
     throw CommandError(std::string("\"") + name + "\" must be a string");
@@ -39,20 +53,29 @@ std::string TextField(const json& request, const char* name) {
 }
 
 Position PositionFields(const json& request) {
-  return {IntField(request, "x"), IntField(request, "y"), IntField(request, "z")};
+  return {RangedField(request, "x", Ranges::Coordinate),
+          RangedField(request, "y", Ranges::Coordinate), RangedField(request, "z", Ranges::Floor)};
 }
 
-ItemPtr ItemFromJson(const json& value, int depth = 0) {
-  if (depth > 8) throw CommandError("items nested too deeply");
+constexpr int MaxItemNesting = 8; // containers inside containers
+
+ItemPtr ItemFromJson(const json& value, int depth = 0);
+
+// The "items" of `value`, if any, go into `item`.
+void ContentsFromJson(const json& value, Item& item, int depth) {
+  if (!value.contains("items")) return;
+  const json& items = value["items"];
+  if (!items.is_array()) throw CommandError("\"items\" must be a list");
+  if (!items.empty() && depth >= MaxItemNesting) throw CommandError("items nested too deeply");
+  for (const auto& inner : items)
+    item.contents.push_back(ItemFromJson(inner, depth + 1));
+}
+
+ItemPtr ItemFromJson(const json& value, int depth) {
   if (!value.is_object()) throw CommandError("an item is an object with \"id\"");
-  const int id = IntField(value, "id");
-  if (id <= 0 || id > 0xFFFF) throw CommandError("item ids are 1 to 65535");
-  auto item = MakeItem(static_cast<ItemId>(id), IntField(value, "count", 1));
-  if (value.contains("items")) {
-    if (!value["items"].is_array()) throw CommandError("\"items\" must be a list");
-    for (const auto& inner : value["items"])
-      item->contents.push_back(ItemFromJson(inner, depth + 1));
-  }
+  const int id = RangedField(value, "id", Ranges::ItemId);
+  auto item = MakeItem(static_cast<ItemId>(id), RangedField(value, "count", 1, Ranges::ItemCount));
+  ContentsFromJson(value, *item, depth);
   return item;
 }
 
@@ -82,6 +105,7 @@ std::string DumpLine(const json& value) {
 }
 
 std::string ControlCommands::handleLine(const std::string& line) {
+  lastOnlyRead_ = true;
   json request;
   try {
     request = json::parse(line);
@@ -92,11 +116,14 @@ std::string ControlCommands::handleLine(const std::string& line) {
 }
 
 json ControlCommands::handle(const json& request) {
+  lastOnlyRead_ = true;
   try {
     if (!request.is_object()) return Error("a request is a JSON object");
     if (!request.contains("cmd") || !request["cmd"].is_string())
       return Error("a request needs \"cmd\" as a string");
-    json answer = dispatch(request["cmd"].get<std::string>(), request);
+    const std::string& command = request["cmd"].get_ref<const std::string&>();
+    lastOnlyRead_ = command == "state" || command == "events" || command == "tile";
+    json answer = dispatch(command, request);
     answer["ok"] = true;
     return answer;
   } catch (const CommandError& error) {
@@ -118,31 +145,31 @@ json ControlCommands::dispatch(const std::string& command, const json& request) 
             {"last", world_.lastEvent()}};
   }
   if (command == "spawn") {
-    CreatureSpec spec;
-    spec.kind = KindFromText(request.contains("kind") ? TextField(request, "kind") : "monster");
+    CreatureSpec spec = CreatureDefaults(
+        KindFromText(request.contains("kind") ? TextField(request, "kind") : "monster"));
     spec.name = TextField(request, "name").substr(0, 31);
     spec.at = PositionFields(request);
-    spec.hp = IntField(request, "hp", 100);
-    if (spec.hp <= 0) throw CommandError("hp must be positive");
-    spec.damageMin = IntField(request, "damage_min", 0);
-    spec.damageMax = std::max(spec.damageMin, IntField(request, "damage_max", spec.damageMin));
-    spec.body = static_cast<ItemId>(IntField(request, "body", static_cast<int>(spec.body)));
-    if (spec.body < 100) throw CommandError("a body id is 100 or more");
+    spec.hp = RangedField(request, "hp", spec.hp, Ranges::MaxPoints);
+    spec.damageMin = RangedField(request, "damage_min", 0, Ranges::Points);
+    spec.damageMax = std::max(spec.damageMin,
+                              RangedField(request, "damage_max", spec.damageMin, Ranges::Points));
+    spec.body = static_cast<ItemId>(
+        RangedField(request, "body", static_cast<int>(spec.body), Ranges::BodyId));
     if (request.contains("loot")) {
       if (!request["loot"].is_array()) throw CommandError("\"loot\" must be a list");
-      for (const auto& entry : request["loot"])
-        spec.loot.push_back({static_cast<ItemId>(IntField(entry, "id")), IntField(entry, "min", 1),
-                             IntField(entry, "max", IntField(entry, "min", 1)),
-                             IntField(entry, "chance", 100)});
+      for (const auto& entry : request["loot"]) {
+        if (!entry.is_object()) throw CommandError("a loot entry is an object with \"id\"");
+        const int min = RangedField(entry, "min", 1, Ranges::ItemCount);
+        spec.loot.push_back({static_cast<ItemId>(RangedField(entry, "id", Ranges::ItemId)), min,
+                             std::max(min, RangedField(entry, "max", min, Ranges::ItemCount)),
+                             RangedField(entry, "chance", 100, Ranges::Percent)});
+      }
     }
-    spec.respawnMs = IntField(request, "respawn", 0) * 1000;
-    spec.radius = IntField(request, "radius", 3);
-    spec.wanders = request.value("wander", spec.kind == CreatureKind::Monster);
-    const int defaultType = spec.kind == CreatureKind::GameMaster ? 75
-                            : spec.kind == CreatureKind::Monster  ? 1
-                            : spec.kind == CreatureKind::Npc      ? 2
-                                                                  : 0;
-    spec.typeCode = static_cast<std::uint32_t>(IntField(request, "type", defaultType));
+    spec.respawnMs = RangedField(request, "respawn", spec.respawnMs / 1000, Ranges::Seconds) * 1000;
+    spec.radius = RangedField(request, "radius", spec.radius, Ranges::Radius);
+    spec.wanders = request.value("wander", spec.wanders);
+    spec.typeCode =
+        static_cast<std::uint32_t>(IntField(request, "type", static_cast<int>(spec.typeCode)));
     const std::uint32_t id = world_.spawnCreature(spec, true);
     if (id == 0)
       throw CommandError("no room: the creature list is full or the square is off the map");
@@ -183,7 +210,8 @@ json ControlCommands::dispatch(const std::string& command, const json& request) 
     return {{"player_block", *block}};
   }
   if (command == "set_status") {
-    world_.setStatusText(TextField(request, "text"), IntField(request, "seconds", 0) * 1000LL);
+    world_.setStatusText(TextField(request, "text"),
+                         RangedField(request, "seconds", 0, Ranges::Seconds) * 1000LL);
     return json::object();
   }
   if (command == "set_see_id") {
@@ -191,8 +219,10 @@ json ControlCommands::dispatch(const std::string& command, const json& request) 
     return json::object();
   }
   if (command == "set_player") {
-    for (const char* key : {"hp", "mp", "max_hp", "max_mp", "cap"})
-      if (request.contains(key)) IntField(request, key);
+    RangedField(request, "max_hp", 1, Ranges::MaxPoints);
+    for (const char* key : {"hp", "mp", "max_mp"})
+      RangedField(request, key, 0, Ranges::Points);
+    RangedField(request, "cap", 0, Ranges::Capacity);
     if (request.contains("name")) TextField(request, "name");
     world_.setPlayerValues(request);
     return json::object();
@@ -209,10 +239,11 @@ json ControlCommands::dispatch(const std::string& command, const json& request) 
     return json::object();
   }
   if (command == "open_container") {
-    json item{{"id", IntField(request, "id", static_cast<int>(ItemIds::Bag))}};
-    if (request.contains("items")) item["items"] = request["items"];
+    auto item = MakeItem(static_cast<ItemId>(
+        RangedField(request, "id", static_cast<int>(ItemIds::Bag), Ranges::ItemId)));
+    ContentsFromJson(request, *item, 0);
     const std::string name = request.contains("name") ? TextField(request, "name") : "Container";
-    if (!world_.openContainer(IntField(request, "number"), ItemFromJson(item), name.substr(0, 31)))
+    if (!world_.openContainer(IntField(request, "number"), std::move(item), name.substr(0, 31)))
       throw CommandError("containers are 0 to 10");
     return json::object();
   }

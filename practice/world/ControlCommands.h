@@ -29,12 +29,16 @@ public:
   // Never throws: bad input gets {"ok": false, "error": ...}.
   std::string handleLine(const std::string& line);
   nlohmann::json handle(const nlohmann::json& request);
+  // Whether the last request was one that only reads (state, events, tile) or was refused: then
+  // the client's memory and window need no update for it.
+  bool lastOnlyRead() const { return lastOnlyRead_; }
 
 private:
   nlohmann::json dispatch(const std::string& command, const nlohmann::json& request);
 
   World& world_;
   ControlHooks hooks_;
+  bool lastOnlyRead_ = true;
 };
 
 // Serialises an answer; bytes that are not UTF-8 become replacement characters.

@@ -6,6 +6,8 @@
 
 namespace vandrel::practice {
 
+using nlohmann::json;
+
 namespace {
 
 class Reader {
@@ -14,11 +16,21 @@ public:
   std::uint32_t u8() { return take(1); }
   std::uint32_t u16() { return take(2); }
   std::uint32_t u32() { return take(4); }
-  nlohmann::json position() {
+  int number8() { return static_cast<int>(u8()); }
+  ItemPlace place() {
     const std::uint32_t x = u16(), y = u16(), z = u8();
-    if (x != 0xFFFF) return {{"x", x}, {"y", y}, {"z", z}};
-    if ((y & 0x40) != 0) return {{"container", y - 0x40}, {"slot", z}};
-    return {{"equipment", y}};
+    ItemPlace place;
+    if (x != 0xFFFF) {
+      place.map = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)};
+    } else if ((y & 0x40) != 0) {
+      place.kind = ItemPlace::InContainer;
+      place.container = static_cast<int>(y - 0x40);
+      place.slot = static_cast<int>(z);
+    } else {
+      place.kind = ItemPlace::InSlot;
+      place.equipment = static_cast<int>(y);
+    }
+    return place;
   }
   std::string text(std::size_t length) {
     if (at_ + length > bytes_.size()) throw std::out_of_range("message ends early");
@@ -41,6 +53,67 @@ private:
   std::size_t at_ = 0;
 };
 
+Message DecodeBody(std::uint8_t opcode, Reader& body) {
+  switch (opcode) {
+  case Opcodes::Attack:
+    return AttackMessage{body.u32()};
+  case Opcodes::Use: {
+    UseMessage use;
+    use.from = body.place();
+    use.item = body.u16();
+    use.stack = body.number8();
+    use.index = body.number8();
+    return use;
+  }
+  case Opcodes::UseWith: {
+    UseWithMessage use;
+    use.from = body.place();
+    use.item = body.u16();
+    use.stack = body.number8();
+    use.to = body.place();
+    use.target = body.u16();
+    use.targetStack = body.number8();
+    return use;
+  }
+  case Opcodes::Move: {
+    MoveMessage move;
+    move.from = body.place();
+    move.item = body.u16();
+    move.stack = body.number8();
+    move.to = body.place();
+    move.count = body.number8();
+    return move;
+  }
+  case Opcodes::Stop:
+    return StopMessage{};
+  case Opcodes::Logout:
+    return LogoutMessage{};
+  case Opcodes::Say: {
+    SayMessage say;
+    say.type = body.number8();
+    const std::uint32_t size = body.u16();
+    say.text = body.text(size);
+    return say;
+  }
+  default:
+    return UnknownMessage{};
+  }
+}
+
+json PlaceJson(const ItemPlace& place) {
+  switch (place.kind) {
+  case ItemPlace::InContainer:
+    return {{"container", place.container}, {"slot", place.slot}};
+  case ItemPlace::InSlot:
+    return {{"equipment", place.equipment}};
+  case ItemPlace::OnMap:
+    break;
+  }
+  return {{"x", place.map.x}, {"y", place.map.y}, {"z", place.map.z}};
+}
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+
 } // namespace
 
 std::string HexText(std::span<const std::uint8_t> bytes) {
@@ -54,74 +127,71 @@ std::string HexText(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-nlohmann::json DecodeFrame(std::span<const std::uint8_t> frame) {
-  nlohmann::json message{{"raw", HexText(frame)}};
-  if (frame.size() < 3) {
-    message["name"] = "malformed";
-    message["error"] = "frame shorter than 3 bytes";
-    return message;
+Frame DecodeFrame(std::span<const std::uint8_t> bytes) {
+  Frame frame{UnknownMessage{}, std::nullopt, HexText(bytes)};
+  if (bytes.size() < 3) {
+    frame.message = MalformedMessage{"frame shorter than 3 bytes"};
+    return frame;
   }
-  const std::size_t length = frame[0] | (static_cast<std::size_t>(frame[1]) << 8);
-  const std::uint8_t opcode = frame[2];
-  message["opcode"] = opcode;
-  if (length == 0 || length + 2 > frame.size()) {
-    message["name"] = "malformed";
-    message["error"] = "length " + std::to_string(length) + " does not fit the frame";
-    return message;
+  const std::size_t length = bytes[0] | (static_cast<std::size_t>(bytes[1]) << 8);
+  frame.opcode = bytes[2];
+  if (length == 0 || length + 2 > bytes.size()) {
+    frame.message =
+        MalformedMessage{"length " + std::to_string(length) + " does not fit the frame"};
+    return frame;
   }
-  Reader body(frame.subspan(3, length - 1));
+  Reader body(bytes.subspan(3, length - 1));
   try {
-    switch (opcode) {
-    case Opcodes::Attack:
-      message["name"] = "attack";
-      message["id"] = body.u32();
-      break;
-    case Opcodes::Use:
-      message["name"] = "use";
-      message["from"] = body.position();
-      message["item"] = body.u16();
-      message["stack"] = body.u8();
-      message["index"] = body.u8();
-      break;
-    case Opcodes::UseWith:
-      message["name"] = "use_with";
-      message["from"] = body.position();
-      message["item"] = body.u16();
-      message["stack"] = body.u8();
-      message["to"] = body.position();
-      message["target"] = body.u16();
-      message["target_stack"] = body.u8();
-      break;
-    case Opcodes::Move:
-      message["name"] = "move";
-      message["from"] = body.position();
-      message["item"] = body.u16();
-      message["stack"] = body.u8();
-      message["to"] = body.position();
-      message["count"] = body.u8();
-      break;
-    case Opcodes::Stop:
-      message["name"] = "stop";
-      break;
-    case Opcodes::Logout:
-      message["name"] = "logout";
-      break;
-    case Opcodes::Say: {
-      message["name"] = "say";
-      message["class"] = body.u8();
-      const std::uint32_t size = body.u16();
-      message["text"] = body.text(size);
-      break;
-    }
-    default:
-      message["name"] = "unknown";
-    }
+    frame.message = DecodeBody(*frame.opcode, body);
   } catch (const std::out_of_range& error) {
-    message = {{"raw", message["raw"]},
-               {"opcode", opcode},
-               {"name", "malformed"},
-               {"error", error.what()}};
+    frame.message = MalformedMessage{error.what()};
   }
+  return frame;
+}
+
+json FrameJson(const Frame& frame) {
+  json message = std::visit(
+      Overloaded{[](const AttackMessage& m) -> json {
+                   return {{"name", "attack"}, {"id", m.id}};
+                 },
+                 [](const UseMessage& m) -> json {
+                   return {{"name", "use"},
+                           {"from", PlaceJson(m.from)},
+                           {"item", m.item},
+                           {"stack", m.stack},
+                           {"index", m.index}};
+                 },
+                 [](const UseWithMessage& m) -> json {
+                   return {{"name", "use_with"},
+                           {"from", PlaceJson(m.from)},
+                           {"item", m.item},
+                           {"stack", m.stack},
+                           {"to", PlaceJson(m.to)},
+                           {"target", m.target},
+                           {"target_stack", m.targetStack}};
+                 },
+                 [](const MoveMessage& m) -> json {
+                   return {{"name", "move"},   {"from", PlaceJson(m.from)}, {"item", m.item},
+                           {"stack", m.stack}, {"to", PlaceJson(m.to)},     {"count", m.count}};
+                 },
+                 [](const StopMessage&) -> json {
+                   return {{"name", "stop"}};
+                 },
+                 [](const LogoutMessage&) -> json {
+                   return {{"name", "logout"}};
+                 },
+                 [](const SayMessage& m) -> json {
+                   return {{"name", "say"}, {"class", m.type}, {"text", m.text}};
+                 },
+                 [](const UnknownMessage&) -> json {
+                   return {{"name", "unknown"}};
+                 },
+                 [](const MalformedMessage& m) -> json {
+                   return {{"name", "malformed"}, {"error", m.error}};
+                 }},
+      frame.message);
+  message["raw"] = frame.raw;
+  if (frame.opcode) message["opcode"] = *frame.opcode;
   return message;
 }
 

@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "ValueRanges.h"
+
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -47,13 +49,23 @@ int Int(const std::string& text, int line) {
   return static_cast<int>(value);
 }
 
-std::pair<int, int> Range(const std::string& text, int line) {
+int Ranged(const std::string& text, int line, ValueRange range, const std::string& what) {
+  const int value = Int(text, line);
+  if (!range.contains(value))
+    throw ScenarioError(line, what + " is " + std::to_string(range.low) + " to " +
+                                  std::to_string(range.high));
+  return value;
+}
+
+std::pair<int, int> Range(const std::string& text, int line, ValueRange range,
+                          const std::string& what) {
   const auto dash = text.find('-', 1);
   if (dash == std::string::npos) {
-    const int value = Int(text, line);
+    const int value = Ranged(text, line, range, what);
     return {value, value};
   }
-  const int low = Int(text.substr(0, dash), line), high = Int(text.substr(dash + 1), line);
+  const int low = Ranged(text.substr(0, dash), line, range, what),
+            high = Ranged(text.substr(dash + 1), line, range, what);
   if (high < low) throw ScenarioError(line, "range '" + text + "' runs backwards");
   return {low, high};
 }
@@ -83,10 +95,10 @@ private:
   }
   ItemSpec entry() {
     ItemSpec item;
-    item.id = static_cast<ItemId>(number());
+    item.id = static_cast<ItemId>(number(Ranges::ItemId, "an item id"));
     if (at_ < text_.size() && text_[at_] == ':') {
       ++at_;
-      item.count = number();
+      item.count = number(Ranges::ItemCount, "an item count");
     }
     if (at_ < text_.size() && text_[at_] == '[') {
       ++at_;
@@ -96,12 +108,12 @@ private:
     }
     return item;
   }
-  int number() {
+  int number(ValueRange range, const char* what) {
     const std::size_t start = at_;
     while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9')
       ++at_;
     if (start == at_ || at_ - start > 9) fail();
-    return Int(text_.substr(start, at_ - start), line_);
+    return Ranged(text_.substr(start, at_ - start), line_, range, what);
   }
   [[noreturn]] void fail() { throw ScenarioError(line_, "bad item list '" + text_ + "'"); }
 
@@ -122,9 +134,10 @@ std::vector<LootSpec> ParseLoot(const std::string& text, int line) {
       parts.push_back(field);
     if (parts.empty() || parts.size() > 3) throw ScenarioError(line, "bad loot '" + entry + "'");
     LootSpec spec;
-    spec.id = static_cast<ItemId>(Int(parts[0], line));
-    if (parts.size() > 1) std::tie(spec.min, spec.max) = Range(parts[1], line);
-    if (parts.size() > 2) spec.chance = Int(parts[2], line);
+    spec.id = static_cast<ItemId>(Ranged(parts[0], line, Ranges::ItemId, "a loot id"));
+    if (parts.size() > 1)
+      std::tie(spec.min, spec.max) = Range(parts[1], line, Ranges::ItemCount, "a loot count");
+    if (parts.size() > 2) spec.chance = Ranged(parts[2], line, Ranges::Percent, "a loot chance");
     loot.push_back(spec);
   }
   return loot;
@@ -140,8 +153,13 @@ struct Line {
     const auto found = named.find(key);
     return found == named.end() ? fallback : Int(found->second, number);
   }
+  int ranged(const std::string& key, int fallback, ValueRange range) const {
+    const auto found = named.find(key);
+    return found == named.end() ? fallback : Ranged(found->second, number, range, key);
+  }
   Position position(Position fallback) const {
-    return {integer("x", fallback.x), integer("y", fallback.y), integer("z", fallback.z)};
+    return {ranged("x", fallback.x, Ranges::Coordinate),
+            ranged("y", fallback.y, Ranges::Coordinate), ranged("z", fallback.z, Ranges::Floor)};
   }
 };
 
@@ -166,31 +184,38 @@ void CheckKeys(const Line& line, std::initializer_list<const char*> allowed) {
   }
 }
 
+} // namespace
+
+CreatureSpec CreatureDefaults(CreatureKind kind) {
+  CreatureSpec spec;
+  spec.kind = kind;
+  spec.wanders = kind == CreatureKind::Monster;
+  spec.typeCode = kind == CreatureKind::GameMaster ? 75
+                  : kind == CreatureKind::Monster  ? 1
+                  : kind == CreatureKind::Npc      ? 2
+                                                   : 0;
+  return spec;
+}
+
+namespace {
+
 CreatureSpec ParseCreature(CreatureKind kind, const Line& line) {
   CheckKeys(line,
             {"x", "y", "z", "hp", "damage", "body", "loot", "respawn", "radius", "wander", "type"});
   if (line.positional.size() != 1) throw ScenarioError(line.number, "expected one name");
-  CreatureSpec spec;
-  spec.kind = kind;
+  CreatureSpec spec = CreatureDefaults(kind);
   spec.name = line.positional[0];
   spec.at = line.position({0, 0, 7});
-  spec.hp = line.integer("hp", 100);
-  if (spec.hp <= 0) throw ScenarioError(line.number, "hp must be positive");
+  spec.hp = line.ranged("hp", spec.hp, Ranges::MaxPoints);
   if (line.has("damage"))
-    std::tie(spec.damageMin, spec.damageMax) = Range(line.named.at("damage"), line.number);
-  spec.body = static_cast<ItemId>(line.integer("body", static_cast<int>(spec.body)));
-  if (spec.body < 100) throw ScenarioError(line.number, "a body id is 100 or more");
+    std::tie(spec.damageMin, spec.damageMax) =
+        Range(line.named.at("damage"), line.number, Ranges::Points, "damage");
+  spec.body = static_cast<ItemId>(line.ranged("body", static_cast<int>(spec.body), Ranges::BodyId));
   if (line.has("loot")) spec.loot = ParseLoot(line.named.at("loot"), line.number);
-  spec.respawnMs = line.integer("respawn", 20) * 1000;
-  spec.radius = line.integer("radius", kind == CreatureKind::Monster ? 3 : 2);
-  spec.wanders =
-      line.integer("wander", kind == CreatureKind::Monster || kind == CreatureKind::Npc ? 1 : 0) !=
-      0;
-  const int defaultType = kind == CreatureKind::GameMaster ? 75
-                          : kind == CreatureKind::Monster  ? 1
-                          : kind == CreatureKind::Npc      ? 2
-                                                           : 0;
-  spec.typeCode = static_cast<std::uint32_t>(line.integer("type", defaultType));
+  spec.respawnMs = line.ranged("respawn", spec.respawnMs / 1000, Ranges::Seconds) * 1000;
+  spec.radius = line.ranged("radius", spec.radius, Ranges::Radius);
+  spec.wanders = line.integer("wander", spec.wanders ? 1 : 0) != 0;
+  spec.typeCode = static_cast<std::uint32_t>(line.integer("type", static_cast<int>(spec.typeCode)));
   return spec;
 }
 
@@ -257,18 +282,19 @@ Scenario ParseScenario(const std::string& text) {
       auto& player = scenario.player;
       player.name = line.positional[0];
       player.at = line.position(player.at);
-      player.maxHp = line.integer("maxhp", player.maxHp);
-      player.hp = line.integer("hp", player.maxHp);
-      player.maxMp = line.integer("maxmp", player.maxMp);
-      player.mp = line.integer("mp", player.maxMp);
-      player.cap = line.integer("cap", player.cap);
+      player.maxHp = line.ranged("maxhp", player.maxHp, Ranges::MaxPoints);
+      player.hp = line.ranged("hp", player.maxHp, Ranges::Points);
+      player.maxMp = line.ranged("maxmp", player.maxMp, Ranges::Points);
+      player.mp = line.ranged("mp", player.maxMp, Ranges::Points);
+      player.cap = line.ranged("cap", player.cap, Ranges::Capacity);
       if (line.has("id"))
         player.id = static_cast<std::uint32_t>(Number(line.named.at("id"), number));
       player.recordIndex = line.integer("index", player.recordIndex);
       if (player.recordIndex < 0 || player.recordIndex > 149)
         throw ScenarioError(number, "index is 0 to 149");
       if (line.has("damage"))
-        std::tie(player.damageMin, player.damageMax) = Range(line.named.at("damage"), number);
+        std::tie(player.damageMin, player.damageMax) =
+            Range(line.named.at("damage"), number, Ranges::Points, "damage");
       sawPlayer = true;
     } else if (word == "monster") {
       scenario.creatures.push_back(ParseCreature(CreatureKind::Monster, line));
@@ -285,7 +311,7 @@ Scenario ParseScenario(const std::string& text) {
       spec.number = Int(line.positional[0], number);
       if (spec.number < 0 || spec.number > 10) throw ScenarioError(number, "containers are 0-10");
       spec.name = line.positional[1];
-      spec.id = static_cast<ItemId>(line.integer("id", static_cast<int>(spec.id)));
+      spec.id = static_cast<ItemId>(line.ranged("id", static_cast<int>(spec.id), Ranges::ItemId));
       spec.volume = line.integer("volume", spec.volume);
       if (spec.volume < 1 || spec.volume > 36) throw ScenarioError(number, "volume is 1 to 36");
       spec.inside = line.integer("in", -1);
@@ -309,10 +335,12 @@ Scenario ParseScenario(const std::string& text) {
         scenario.groundItems.push_back({line.position({0, 0, 7}), item});
     } else if (word == "option") {
       CheckKeys(line, {"step", "decay", "linger", "attack"});
-      scenario.stepMs = line.integer("step", scenario.stepMs);
-      scenario.bodyDecayMs = line.integer("decay", scenario.bodyDecayMs / 1000) * 1000;
-      scenario.lingerMs = line.integer("linger", scenario.lingerMs);
-      scenario.attackMs = line.integer("attack", scenario.attackMs);
+      constexpr ValueRange Milliseconds{0, Ranges::Seconds.high * 1000};
+      scenario.stepMs = line.ranged("step", scenario.stepMs, Milliseconds);
+      scenario.bodyDecayMs =
+          line.ranged("decay", scenario.bodyDecayMs / 1000, Ranges::Seconds) * 1000;
+      scenario.lingerMs = line.ranged("linger", scenario.lingerMs, Milliseconds);
+      scenario.attackMs = line.ranged("attack", scenario.attackMs, Milliseconds);
       if (scenario.stepMs < 10 || scenario.attackMs < 10)
         throw ScenarioError(number, "step and attack are at least 10 ms");
     } else {

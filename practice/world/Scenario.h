@@ -50,6 +50,8 @@ struct PlayerSpec {
   int damageMin = 8, damageMax = 20;
 };
 
+// A creature as a scenario line or a spawn request gives it; CreatureDefaults fills in what
+// they leave out.
 struct CreatureSpec {
   CreatureKind kind = CreatureKind::Monster;
   std::string name;
@@ -58,11 +60,16 @@ struct CreatureSpec {
   int damageMin = 0, damageMax = 0;
   ItemId body = ItemIds::DefaultBody;
   std::vector<LootSpec> loot;
-  int respawnMs = 20000; // 0: never comes back
-  int radius = 3;        // how far it roams from its spawn
+  int respawnMs = 0; // 0: never comes back
+  int radius = 3;    // how far it roams from its spawn
   bool wanders = true;
-  std::uint32_t typeCode = 0;
+  std::uint32_t typeCode = 1;
 };
+
+// What a creature of this kind is unless told otherwise: 100 hit points, no damage, the
+// default body, no respawn; monsters wander up to 3 squares from their spawn, the others
+// stand still; type code 1 for monsters, 2 for NPCs, 75 for game masters, 0 for characters.
+CreatureSpec CreatureDefaults(CreatureKind kind);
 
 struct ContainerSpec {
   int number = 0;

@@ -2,7 +2,9 @@
 // The practice world: map, player, creatures, containers and the rules that move them.
 // Plain C++ so that it runs in tests without a display; the window and the client memory image
 // only read it and feed it input.
+#include "ClientLayout.h"
 #include "Items.h"
+#include "Messages.h"
 #include "Scenario.h"
 
 #include <array>
@@ -20,7 +22,7 @@
 namespace vandrel::practice {
 
 inline constexpr int MaxCreatureRecords = 150; // live records 0..149
-inline constexpr int ContainerRecords = 11;
+inline constexpr int ContainerRecords = ClientLayout::ContainerRecord::Count;
 inline constexpr int EquipmentSlots = 10; // numbered 1..10
 inline constexpr int ViewHalfWidth = 7;   // 15 x 11 squares around the player
 inline constexpr int ViewHalfHeight = 5;
@@ -181,9 +183,10 @@ private:
   void changeFloor(Position wanted);
   void useSquare(int dx, int dy);
 
-  void applyUse(const nlohmann::json& message, nlohmann::json& event);
-  void applyUseWith(const nlohmann::json& message, nlohmann::json& event);
-  void applyMove(const nlohmann::json& message, nlohmann::json& event);
+  void apply(const Message& message, nlohmann::json& event);
+  void applyUse(const UseMessage& message, nlohmann::json& event);
+  void applyUseWith(const UseWithMessage& message, nlohmann::json& event);
+  void applyMove(const MoveMessage& message, nlohmann::json& event);
   void applyAttack(std::uint32_t id, nlohmann::json& event);
   void applySay(const std::string& text, nlohmann::json& event);
   bool useItem(const ItemPtr& item, std::optional<std::pair<int, int>> inContainer, int openAs,
@@ -193,6 +196,8 @@ private:
   void clientStatus(const std::string& text);
   void record(nlohmann::json event);
   void closeContainersOf(const ItemPtr& item);
+  // The item in a container slot or an equipment slot; null for a square of the map or nothing.
+  ItemPtr itemAt(const ItemPlace& place) const;
   bool holds(const ItemPtr& outer, const ItemPtr& inner) const;
   bool carried(const ItemPtr& item) const;
   int weightOf(const ItemPtr& item) const;

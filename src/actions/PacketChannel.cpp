@@ -61,8 +61,7 @@ void PacketChannel::SendRaw(const std::uint8_t* payload, std::int32_t length) {
       platform_.packets.sendPacket(pid, frame.data(), 1, 0);
     } else if (!reportedMissingLibrary_) {
       reportedMissingLibrary_ = true;
-      LogDebug("Packets are logged but not delivered: no packet library at " +
-               platform_.packets.expectedLocation());
+      LogDebug("Packets are logged but not delivered: " + platform_.packets.problem());
     }
   }
   log_.append(hexEntry);

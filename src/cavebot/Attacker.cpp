@@ -57,6 +57,12 @@ void Attacker::AtackerTimer() {
     bot_.target.TargetIndex = i;
     bot_.target.TargetId = bot_.game.ReadCreatureId(i);
     bot_.actions.AttackCreature(bot_.target.TargetId);
+    bot_.activity.report({.feature = Feature::Attacker,
+                          .what = Happening::Attacking,
+                          .place = Place{bot_.game.ReadCreatureX(i), bot_.game.ReadCreatureY(i),
+                                         bot_.game.ReadCreatureZ(i)},
+                          .name = bot_.game.ReadCreatureName(i),
+                          .creatureId = bot_.target.TargetId});
     return;
   }
 }

@@ -12,9 +12,35 @@ void Looter::TLooterTimer() {
   if (bot_.link.ClientWindowHandle == NoClient) return;
   if (!bot_.controls.CheckBox4.get()) return;
 
+  movesThisPass_ = 0;
+  sawFullBackpack_ = false;
   const int lines = bot_.lootids.count();
   for (int i = 0; i < lines; ++i)
     LootId(static_cast<std::uint32_t>(StrToInt(bot_.lootids.at(i))));
+  if (!sawFullBackpack_ && bot_.activity.state(Feature::Looter).mode == FeatureMode::Stuck &&
+      !BackpackFull(bot_.game.FindBackpack()))
+    bot_.activity.clearStuck(Feature::Looter, "the backpack has room again");
+}
+
+bool Looter::BackpackFull(int backpack) {
+  if (!GameState::IsOwnContainerName(bot_.game.ReadContainerName(backpack))) return false;
+  const std::uint32_t volume = bot_.game.ReadContainerVolume(backpack);
+  if (volume == 0) return false; // not open
+  const std::uint32_t itemCount = bot_.game.ReadContainerItemCount(backpack);
+  // The moves of this pass may not show in the client's memory yet.
+  return itemCount + movesThisPass_ >= volume;
+}
+
+void Looter::ReportMove(int backpack, std::uint32_t lootId, std::uint32_t count) {
+  const bool full = BackpackFull(backpack);
+  bot_.activity.report({.feature = Feature::Looter,
+                        .what = full ? Happening::BackpackFull : Happening::Looted,
+                        .itemId = lootId,
+                        .itemCount = count});
+  if (full)
+    sawFullBackpack_ = true;
+  else
+    ++movesThisPass_;
 }
 
 void Looter::LootId(std::uint32_t lootId) {
@@ -28,7 +54,9 @@ void Looter::LootId(std::uint32_t lootId) {
       const std::uint32_t count = bot_.game.ReadContainerItemCountAt(c, s);
       if (id != lootId) continue;
       // The whole stack goes, each into the first own container as it is now.
-      bot_.actions.MoveToContainer(c, s, bot_.game.FindBackpack(), lootId, count);
+      const int backpack = bot_.game.FindBackpack();
+      ReportMove(backpack, lootId, count);
+      bot_.actions.MoveToContainer(c, s, backpack, lootId, count);
     }
   }
 }

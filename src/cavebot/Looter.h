@@ -16,7 +16,12 @@ public:
 
 private:
   void LootId(std::uint32_t lootId);
+  // The backpack is full when it holds as many items as it has room for.
+  bool BackpackFull(int backpack);
+  void ReportMove(int backpack, std::uint32_t lootId, std::uint32_t count);
   Bot& bot_;
+  std::uint32_t movesThisPass_ = 0;
+  bool sawFullBackpack_ = false;
 };
 
 } // namespace vandrel

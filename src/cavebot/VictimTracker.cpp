@@ -4,6 +4,8 @@
 #include "client/ClientMemoryMap.h"
 #include "core/Bot.h"
 
+#include <algorithm>
+
 namespace vandrel {
 namespace M = ClientMemoryMap;
 
@@ -45,6 +47,10 @@ void VictimTracker::followerTimer() {
 
   if (followAllowed && (Distance(target.TargetLastX, playerX) > FollowDistance ||
                         Distance(target.TargetLastY, playerY) > FollowDistance)) {
+    ActivityRecord left = VictimRecord(Happening::VictimTooFar);
+    left.distance = static_cast<int>(
+        std::max(Distance(target.TargetLastX, playerX), Distance(target.TargetLastY, playerY)));
+    bot_.activity.report(left);
     bot_.ClearTarget();
     bot_.link.WriteValue(M::CreatureRecordAddress(bot_.link.SelfIndex) + M::CreatureWalkingOffset,
                          0, 1);
@@ -54,6 +60,7 @@ void VictimTracker::followerTimer() {
 
   if (target.TargetId != 0 &&
       bot_.game.ReadCreatureZ(victim) != bot_.game.ReadCreatureZ(bot_.link.SelfIndex)) {
+    bot_.activity.report(VictimRecord(Happening::VictimOtherFloor));
     bot_.ClearTarget();
     bot_.actions.CancelActions();
   }
@@ -65,7 +72,11 @@ void VictimTracker::BodyStep() {
   bot_.channel.LogDebug("Body on: " + std::to_string(bot_.target.TargetLastX) + " " +
                         std::to_string(bot_.target.TargetLastY));
   clock.sleepMs(1000);
-  OpenBody(bot_.target.TargetLastX, bot_.target.TargetLastY, bot_.game.ReadPlayerZ());
+  const std::uint32_t z = bot_.game.ReadPlayerZ();
+  const bool opened = OpenBody(bot_.target.TargetLastX, bot_.target.TargetLastY, z);
+  ActivityRecord died = VictimRecord(opened ? Happening::VictimDied : Happening::VictimDiedNoBody);
+  died.place = Place{bot_.target.TargetLastX, bot_.target.TargetLastY, z};
+  bot_.activity.report(died);
   clock.sleepMs(500);
   looter_.TLooterTimer();
   clock.sleepMs(500);
@@ -76,18 +87,26 @@ void VictimTracker::BodyStep() {
   bot_.actions.CancelActions();
 }
 
-void VictimTracker::OpenBody(std::int32_t x, std::int32_t y, std::uint32_t z) {
+ActivityRecord VictimTracker::VictimRecord(Happening what) {
+  return {.feature = Feature::Victim,
+          .what = what,
+          .name = bot_.game.ReadCreatureName(bot_.target.TargetIndex),
+          .creatureId = bot_.target.TargetId};
+}
+
+bool VictimTracker::OpenBody(std::int32_t x, std::int32_t y, std::uint32_t z) {
   const std::optional<int> tile = TileOf(x, y, z);
   if (!tile) {
     bot_.channel.LogDebug("Coprse id: none");
-    return;
+    return false;
   }
   const std::uint32_t tileAddress =
       M::TileAddress(bot_.link.ReadInt32(M::MapPointerAddress), *tile);
   const std::uint32_t id = bot_.link.ReadInt32(ThingField(tileAddress, 1, M::ThingIdOffset));
   bot_.channel.LogDebug("Coprse id: " + std::to_string(id));
-  if (id >= FirstItemId)
-    bot_.actions.UseMapItem(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), z, id);
+  if (id < FirstItemId) return false;
+  bot_.actions.UseMapItem(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), z, id);
+  return true;
 }
 
 std::optional<int> VictimTracker::PlayerTile() {

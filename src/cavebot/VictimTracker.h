@@ -1,6 +1,8 @@
 #pragma once
 // Looks after the chosen victim every 400 ms: keeps the attack going, drops a victim that is
 // too far or on another floor, and opens and loots the body of one that died.
+#include "core/Activity.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -26,7 +28,9 @@ public:
 
 private:
   void BodyStep();
-  void OpenBody(std::int32_t x, std::int32_t y, std::uint32_t z);
+  // True when a body was there and used.
+  bool OpenBody(std::int32_t x, std::int32_t y, std::uint32_t z);
+  ActivityRecord VictimRecord(Happening what);
   Bot& bot_;
   Looter& looter_;
 };

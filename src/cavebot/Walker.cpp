@@ -26,18 +26,47 @@ void Walker::walkerTimer() {
   bot_.input.UpdateGameViewCentre();
   if (!bot_.controls.CheckBox2.get() || bot_.way.empty()) {
     reportedRopeError_.reset();
+    StandingForAReason();
     return;
   }
-  if (bot_.target.TargetActive) return;
+  if (bot_.target.TargetActive) return StandingForAReason();
 
   if (bot_.way.selected() < 0) bot_.way.select(0);
   // The wrap comes before the line is read: the last line of the route is never carried out.
   if (bot_.way.selected() == bot_.way.count() - 1) bot_.way.select(0);
 
   const std::string entry = bot_.way.at(bot_.way.selected());
-  if (reportedRopeError_ && !(*reportedRopeError_ == FailedRopeEntry{bot_.way.selected(), entry}))
+  if (reportedRopeError_ && !(*reportedRopeError_ == RouteLine{bot_.way.selected(), entry}))
     reportedRopeError_.reset();
+  WatchPosition();
   CarryOut(entry);
+}
+
+void Walker::StandingForAReason() {
+  bot_.activity.walkerWatch.reset();
+  lastWalk_.reset();
+}
+
+void Walker::WatchPosition() {
+  Activity& activity = bot_.activity;
+  const Place at{bot_.game.ReadPlayerX(), bot_.game.ReadPlayerY(), bot_.game.ReadPlayerZ()};
+  if (activity.walkerWatch.observe(activity.nowMs(), at)) {
+    ActivityRecord r = RouteRecord(Happening::NotMoving);
+    r.place = at;
+    r.text = bot_.link.ReadText(M::StatusTextAddress);
+    activity.report(r);
+  } else if (activity.walkerWatch.moved() &&
+             activity.state(Feature::Walker).mode == FeatureMode::Stuck) {
+    activity.clearStuck(Feature::Walker, "moving again");
+    lastWalk_.reset();
+  }
+}
+
+ActivityRecord Walker::RouteRecord(Happening what, std::string name) const {
+  ActivityRecord r{.feature = Feature::Walker, .what = what, .name = std::move(name)};
+  r.line = bot_.way.selected() + 1;
+  r.lineCount = bot_.way.count();
+  return r;
 }
 
 void Walker::CarryOut(const std::string& e) {
@@ -46,6 +75,7 @@ void Walker::CarryOut(const std::string& e) {
   if (Contains(e, "rope")) return UseRopeEntry(e);
   if (Contains(e, ":")) {
     bot_.CurrentLabel = Characters(e, 2, LabelMaxLength);
+    bot_.activity.report(RouteRecord(Happening::PassedLabel, bot_.CurrentLabel));
     return AdvanceEntry();
   }
 
@@ -66,6 +96,7 @@ void Walker::CarryOut(const std::string& e) {
   };
   for (const Action& action : actions) {
     if (!Contains(e, action.keyword)) continue;
+    bot_.activity.report(RouteRecord(Happening::RouteAction, e));
     action.run(bot_.input);
     AdvanceEntry();
     PauseAndClearTarget();
@@ -73,10 +104,16 @@ void Walker::CarryOut(const std::string& e) {
   }
 
   if (Contains(e, "wait")) {
+    // The player stands for the whole wait: the not-moved watch starts again after it.
+    bot_.activity.walkerWatch.reset();
+    bot_.activity.report(RouteRecord(Happening::WaitLine));
     bot_.timers.walker.setInterval(WaitEntryIntervalMs);
     return AdvanceEntry();
   }
-  if (Contains(e, "restart")) return bot_.way.select(0);
+  if (Contains(e, "restart")) {
+    bot_.activity.report(RouteRecord(Happening::RouteRestart));
+    return bot_.way.select(0);
+  }
   WalkTo(e);
 }
 
@@ -86,11 +123,12 @@ void Walker::UseRopeEntry(const std::string& e) {
   try {
     spotId = StrToInt(Characters(e, 5, 5));
   } catch (const ConversionError&) {
-    const FailedRopeEntry failed{bot_.way.selected(), e};
+    const RouteLine failed{bot_.way.selected(), e};
     if (reportedRopeError_ == failed) return;
     reportedRopeError_ = failed;
     throw;
   }
+  bot_.activity.report(RouteRecord(Happening::RouteAction, e));
   bot_.actions.UseRope(static_cast<std::uint32_t>(spotId));
   AdvanceEntry();
   PauseAndClearTarget();
@@ -109,7 +147,15 @@ void Walker::WalkTo(const std::string& e) {
                        1);
   bot_.link.WriteValue(M::GoToXAddress, x, 4);
   bot_.link.WriteValue(M::GoToYAddress, y, 4);
-  bot_.link.WriteValue(M::GoToZAddress, bot_.game.ReadPlayerZ() & 0xFF, 1);
+  const std::uint32_t z = bot_.game.ReadPlayerZ() & 0xFF;
+  bot_.link.WriteValue(M::GoToZAddress, z, 1);
+  const RouteLine walk{bot_.way.selected(), e};
+  if (lastWalk_ != walk) {
+    lastWalk_ = walk;
+    ActivityRecord r = RouteRecord(Happening::WalkingTo);
+    r.place = Place{x, y, z};
+    bot_.activity.report(r);
+  }
   if (bot_.game.ReadPlayerX() == x && bot_.game.ReadPlayerY() == y) AdvanceEntry();
 }
 

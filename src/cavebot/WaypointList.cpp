@@ -9,6 +9,15 @@ std::string WaypointList::PositionEntry(std::uint32_t x, std::uint32_t y, std::u
   return IntToHex(x, 6) + IntToHex(y, 6) + IntToHex(z, 6);
 }
 
+std::optional<Place> WaypointList::PositionEntryPlace(const std::string& entry) {
+  constexpr std::size_t Digits = 6;
+  if (entry.size() != 3 * Digits ||
+      entry.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+    return std::nullopt;
+  return Place{HexToInt(entry.substr(0, Digits)), HexToInt(entry.substr(Digits, Digits)),
+               HexToInt(entry.substr(2 * Digits, Digits))};
+}
+
 void WaypointList::AppendPositionEntry() {
   const std::uint32_t x = bot_.game.ReadPlayerX();
   const std::uint32_t y = bot_.game.ReadPlayerY();

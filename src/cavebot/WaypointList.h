@@ -1,6 +1,9 @@
 #pragma once
 // The route's editing buttons on the Cavebot page.
+#include "core/Activity.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vandrel {
@@ -26,6 +29,8 @@ public:
 
   // X, Y and Z, each as at least 6 upper-case hexadecimal digits.
   static std::string PositionEntry(std::uint32_t x, std::uint32_t y, std::uint32_t z);
+  // The place of a line in that form (18 hexadecimal digits); nothing for any other line.
+  static std::optional<Place> PositionEntryPlace(const std::string& entry);
 
 private:
   void AppendPositionEntry();

@@ -1,5 +1,7 @@
 #include "core/Bot.h"
 
+#include "core/FeatureStates.h"
+
 namespace vandrel {
 
 const char* const ExampleScript = "const\n"
@@ -18,12 +20,19 @@ const char* const ExampleScript = "const\n"
 Bot::Bot(Platform& platformServices, UserDialogs& userDialogs, UiHooks& uiHooks, LogSink& log)
     : platform(platformServices), dialogs(userDialogs), ui(uiHooks), link(platformServices),
       game(link, target), channel(link, platformServices, log), actions(link, game, channel),
-      input(link) {
+      input(link), activity(platformServices.clock) {
   link.ClientWindowHandle = NoClient;
   target.TargetActive = false;
   target.TargetIndex = 0;
   target.TargetId = 0;
   link.EnableDebugPrivilege("SeDebugPrivilege", true);
+  activity.resetCounters();
+  activity.listed = [this](const ActivityRecord& record) {
+    ListActivity(*this, record);
+    ShowActivity(*this);
+    if (record.isWarning() && controls.AlarmOnWarnings) SoundAlarm();
+  };
+  ShowActivity(*this);
 }
 
 void Bot::ClearTarget() {
@@ -43,6 +52,7 @@ void Bot::StartAll() {
   timers.walker.setEnabled(true);
   timers.Scripter.setEnabled(true);
   controls.BCButton10 = "STOP ALL";
+  activity.resetCounters();
 }
 
 void Bot::StopOrStartAll() {

@@ -8,6 +8,7 @@
 #include "client/ClientLink.h"
 #include "client/GameState.h"
 #include "client/TargetState.h"
+#include "core/Activity.h"
 #include "core/Controls.h"
 #include "core/LineList.h"
 #include "core/TaskTimer.h"
@@ -45,9 +46,11 @@ public:
   LineList hoty;
   LineList whitelist;
   TextField memo1{ExampleScript}; // lines separated by "\n"
+  LineList activityList;          // what the bot did, in words, newest last
 
   Controls controls;
   TaskTimers timers;
+  Activity activity;
 
   void ClearTarget();
   // The stop half of STOP ALL, without the caption change.

@@ -25,6 +25,16 @@ struct Controls {
   TextField Label2{"Select Client!"};
   TextField BCButton1{"SELECT CLIENT"};
   TextField BCButton10{"STOP ALL"};
+  // The activity panel: one state line per feature, the hunt's counters, and its alarm switch.
+  TextField StateClient{""};
+  TextField StateWalker{""};
+  TextField StateAttacker{""};
+  TextField StateVictim{""};
+  TextField StateLooter{""};
+  TextField StateScripter{""};
+  TextField StateProtector{""};
+  TextField HuntCounters{""};
+  Switch AlarmOnWarnings{false}; // "Alarm on warnings"
 
   // Cavebot page
   Switch CheckBox2{false}; // "Enable walker"

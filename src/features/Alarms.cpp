@@ -18,6 +18,7 @@ bool Alarms::isGameMasterNear(int i) {
 void Alarms::GMalarmTimer() {
   for (int i = 0; i <= M::CreatureScanLast; ++i) {
     if (!isGameMasterNear(i)) continue;
+    reportGameMaster(i);
     bot_.controls.CheckBox9 = true; // "Play Alarm": sounds from the next runner tick on
     if (bot_.controls.CheckBox10) bot_.actions.Logout();
     if (bot_.controls.CheckBox20) bot_.StopAll();
@@ -29,8 +30,23 @@ void Alarms::CheckBox10Click() {
   bot_.controls.CheckBox8 = bot_.controls.CheckBox10.get();
 }
 
+void Alarms::reportGameMaster(int i) {
+  std::string reactions = "play alarm";
+  if (bot_.controls.CheckBox10) reactions += ", logout";
+  if (bot_.controls.CheckBox20) reactions += ", stop all";
+  GameState& game = bot_.game;
+  bot_.activity.report({.feature = Feature::Alarms,
+                        .what = Happening::GameMasterNear,
+                        .name = game.ReadCreatureName(i),
+                        .creatureId = game.ReadCreatureId(i),
+                        .distance = SquaresApart(game.ReadCreatureX(i), game.ReadCreatureY(i),
+                                                 game.ReadPlayerX(), game.ReadPlayerY()),
+                        .text = reactions});
+}
+
 void Alarms::Timer1Timer() {
   if (!bot_.controls.CheckBox11) return;
+  bot_.activity.report({.feature = Feature::Alarms, .what = Happening::KeptAwake});
   ClientInput& input = bot_.input;
   Clock& clock = bot_.platform.clock;
   input.SendKeyMessage(KeyAction::Down, VirtualKey::Control);
@@ -47,7 +63,9 @@ void Alarms::Timer1Timer() {
 }
 
 void Alarms::Timer2Timer() {
-  if (bot_.controls.CheckBox6) bot_.actions.EatFood();
+  if (!bot_.controls.CheckBox6) return;
+  bot_.activity.report({.feature = Feature::Alarms, .what = Happening::AteFood});
+  bot_.actions.EatFood();
 }
 
 } // namespace vandrel

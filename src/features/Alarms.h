@@ -14,6 +14,7 @@ public:
 
 private:
   bool isGameMasterNear(int i);
+  void reportGameMaster(int i);
   Bot& bot_;
 };
 

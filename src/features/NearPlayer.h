@@ -22,4 +22,13 @@ inline bool WithinWatchRadius(std::uint32_t a, std::uint32_t b) {
   return difference >= -WatchRadius && difference <= WatchRadius;
 }
 
+// The larger of the X and Y distances, for the activity list.
+inline int SquaresApart(std::uint32_t x1, std::uint32_t y1, std::uint32_t x2, std::uint32_t y2) {
+  const std::int64_t dx = SignedCell(x1) - SignedCell(x2);
+  const std::int64_t dy = SignedCell(y1) - SignedCell(y2);
+  const std::int64_t ax = dx < 0 ? -dx : dx;
+  const std::int64_t ay = dy < 0 ? -dy : dy;
+  return static_cast<int>(ax > ay ? ax : ay);
+}
+
 } // namespace vandrel

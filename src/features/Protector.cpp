@@ -51,10 +51,30 @@ void Protector::whitelScan() {
   if (!bot_.controls.CheckBox16) return;
   for (int i = 0; i <= M::CreatureScanLast; ++i) {
     if (!isStranger(i)) continue;
+    reportStranger(i);
     if (bot_.controls.CheckBox13) bot_.actions.Logout();
     if (bot_.controls.CheckBox12) bot_.SoundAlarm();
     if (bot_.controls.CheckBox14) bot_.CurrentLabel = bot_.controls.Edit2.get();
   }
+}
+
+void Protector::reportStranger(int i) {
+  const Controls& c = bot_.controls;
+  std::string reactions;
+  auto add = [&reactions](const std::string& reaction) {
+    reactions += (reactions.empty() ? "" : ", ") + reaction;
+  };
+  if (c.CheckBox13) add("logout");
+  if (c.CheckBox12) add("alarm");
+  if (c.CheckBox14) add("label " + c.Edit2.get());
+  GameState& game = bot_.game;
+  bot_.activity.report({.feature = Feature::Protector,
+                        .what = Happening::Stranger,
+                        .name = game.ReadCreatureName(i),
+                        .creatureId = game.ReadCreatureId(i),
+                        .distance = SquaresApart(game.ReadCreatureX(i), game.ReadCreatureY(i),
+                                                 game.ReadPlayerX(), game.ReadPlayerY()),
+                        .text = reactions});
 }
 
 } // namespace vandrel

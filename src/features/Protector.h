@@ -16,6 +16,7 @@ private:
   // Creature record i is near the player, visible, not the player and not white-listed.
   bool isStranger(int i);
   bool onWhiteList(const std::string& name) const;
+  void reportStranger(int i);
   Bot& bot_;
 };
 

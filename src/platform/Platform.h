@@ -13,8 +13,9 @@ namespace vandrel {
 class ProcessMemory {
 public:
   virtual ~ProcessMemory() = default;
-  // Reads up to size bytes at address of process pid into buffer. Returns the number of bytes
-  // that were readable from the start (0 on failure); never throws.
+  // Reads size bytes at address of process pid into buffer. All or nothing: returns size when
+  // every byte was readable, 0 when any was not (a read that runs into an unmapped page is
+  // refused as a whole, as ReadProcessMemory refuses it); never throws.
   virtual std::size_t read(ProcessId pid, std::uint32_t address, void* buffer,
                            std::size_t size) = 0;
   // Writes size bytes; returns whether all were written. Never throws.
@@ -64,6 +65,11 @@ public:
   virtual bool available() const = 0;
   // Where the library is expected, for the user's information.
   virtual std::string expectedLocation() const = 0;
+  // Why the library is not available (missing, refused as unsafe, not loadable), one line
+  // for the debug log; empty when it is available.
+  virtual std::string problem() const {
+    return available() ? std::string() : "no packet library at " + expectedLocation();
+  }
   // SendPacket(pid, frame, 1, 0); the result is ignored.
   virtual void sendPacket(ProcessId pid, const std::uint8_t* frame, std::uint32_t arg3,
                           std::uint32_t arg4) = 0;

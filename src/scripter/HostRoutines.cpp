@@ -41,10 +41,15 @@ HostValue targetCell(Bot& bot, std::uint32_t offset) {
 HostValue sendPacket(Bot& bot, const Args& a) {
   const std::vector<std::uint8_t>& bytes = a[0].bytes;
   std::int64_t len = a[1].i;
-  // A length the array cannot supply ends the run and sends nothing.
-  if (len < 1 || len > static_cast<std::int64_t>(bytes.size()) || len > 254)
-    throw std::out_of_range("Packet length " + std::to_string(len) + " is outside 1 to " +
-                            std::to_string(std::min<std::size_t>(bytes.size(), 254)));
+  // A length the array cannot supply ends the run, sends nothing and is logged like every
+  // other refused packet.
+  if (len < 1 || len > static_cast<std::int64_t>(bytes.size()) || len > 254) {
+    const std::string range =
+        "outside 1 to " + std::to_string(std::min<std::size_t>(bytes.size(), 254));
+    bot.channel.LogDebug("Packet not sent: length " + std::to_string(len) + " is " + range +
+                         " bytes");
+    throw std::out_of_range("Packet length " + std::to_string(len) + " is " + range);
+  }
   bot.actions.SendScriptPacket(bytes, static_cast<std::int32_t>(len));
   return {};
 }

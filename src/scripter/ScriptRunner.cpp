@@ -43,6 +43,11 @@ void ScriptRunner::reportMessages() {
   }
 }
 
+void ScriptRunner::reportStop(const std::string& why) {
+  bot_.activity.report(
+      {.feature = Feature::Scripter, .what = Happening::ScriptStopped, .text = why});
+}
+
 void ScriptRunner::ScripterTimer() {
   // The alarm lets pending events through, so a tick can come while this one's own tasks
   // still run; it is skipped whole.
@@ -69,10 +74,15 @@ void ScriptRunner::ScripterTimer() {
   if (engine_.compile(text)) {
     reportMessages();
     if (auto error = engine_.run()) {
+      reportStop(error->boxText());
       caret_.moveCaretTo(error->position);
       bot_.dialogs.messageBox(error->boxText());
+    } else {
+      bot_.activity.setState(Feature::Scripter, FeatureMode::Acting, "Ran the script");
     }
   } else {
+    const auto& messages = engine_.messages();
+    reportStop(messages.empty() ? "Compiling failed" : messages.front().toString());
     reportMessages();
     bot_.dialogs.messageBox("Compiling failed");
   }

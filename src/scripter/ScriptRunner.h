@@ -30,6 +30,7 @@ public:
 
 private:
   void reportMessages();
+  void reportStop(const std::string& why);
   Bot& bot_;
   ScriptCaret& caret_;
   script::ScriptEngine engine_;

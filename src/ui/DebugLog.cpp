@@ -1,5 +1,6 @@
 #include "ui/DebugLog.h"
 
+#include "ui/FollowBottom.h"
 #include "ui/QtText.h"
 #include "ui/TextFile.h"
 
@@ -10,6 +11,7 @@ namespace vandrel {
 
 void DebugLog::attach(QPlainTextEdit* memo) {
   memo_ = memo; // it comes with its design text
+  new FollowBottom(memo_);
   for (const auto& entry : early_)
     memo_->appendPlainText(ToQt(entry));
   early_.clear();

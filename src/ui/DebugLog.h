@@ -1,5 +1,6 @@
 #pragma once
-// The debug log memo dbg: where LogDebug entries go, and "Save to file".
+// The debug log memo dbg: where LogDebug entries go, and "Save to file". It follows new
+// entries unless the user has scrolled up.
 #include "actions/LogSink.h"
 
 #include <QPointer>

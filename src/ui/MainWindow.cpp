@@ -259,21 +259,14 @@ void MainWindow::showNews(const QByteArray& body) {
 void MainWindow::whitelTimer() {
   errors_->guard([this] { features_.protector.whitelScan(); });
   const QString word = ToQt(RandomWindowTitle());
-  // The task-bar text first, so the caption is never shown with the old name appended.
-  QGuiApplication::setApplicationDisplayName(word);
-  setWindowTitle(word);
   // Open boxes carry the word too; the chooser keeps its caption "Clients".
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window != this && window != chooser_ && window->isVisible()) window->setWindowTitle(word);
-  NameOwnWindows(word);
+  CarryOwnName(*this, word);
 }
 
 std::string MainWindow::RandomWindowTitle() {
-  platform_.random.reseedFromClock();
-  std::string word;
-  for (int i = 0; i < 11; ++i)
-    word += static_cast<char>('z' - platform_.random.uniform(24));
-  return word;
+  return RandomWord(platform_.random);
 }
 
 void MainWindow::processPendingEvents() {

@@ -1,5 +1,9 @@
 #include "ui/PageKit.h"
 
+#include "ui/FollowBottom.h"
+#include "ui/RoutePlaceTips.h"
+#include "ui/WarningColours.h"
+
 #include "core/Bot.h"
 #include "ui/Bindings.h"
 #include "ui/ErrorBoxes.h"
@@ -264,6 +268,15 @@ void Bind(PageContext& context, const Control& control, QWidget* widget) {
     if (!context.errors) throw std::logic_error(std::string(control.name) + " needs error boxes");
     BindListView(static_cast<QListView*>(widget), context.bot.*control.lines, *context.errors);
   }
+  if (control.warningMark) {
+    if (control.kind == Kind::List)
+      ShowListWarnings(static_cast<QListView*>(widget), control.warningMark);
+    else if (control.kind == Kind::Label && control.value)
+      ShowLabelWarnings(static_cast<QLabel*>(widget), c.*control.value, control.warningMark);
+  }
+  if (Has(control, window::FollowsNewLines))
+    new FollowBottom(static_cast<QAbstractScrollArea*>(widget));
+  if (Has(control, window::PlaceTips)) new RoutePlaceTips(static_cast<QListView*>(widget));
 }
 
 } // namespace

@@ -61,7 +61,8 @@ void ProfileSlots::Button16Click() {
 void ProfileSlots::Load(int slot) {
   const std::string folder = SlotFolder(slot);
   for (const auto& file : ProfileFiles(bot_)) {
-    if (auto bytes = ReadRegularFile(folder + file.name)) file.replace(SplitLines(*bytes));
+    if (auto bytes = ReadRegularFile(folder + file.name, MaxFileBytes))
+      file.replace(SplitLines(*bytes));
   }
 }
 

@@ -1,12 +1,13 @@
 #include "ui/TextFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 #ifdef _WIN32
-#include <filesystem>
 #include <fstream>
 #include <io.h>
 #include <random>
@@ -68,6 +69,22 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Where a write to `path` lands: a symbolic link is followed to the file it leads to (which
+// need not exist yet), so the link stays a link. Nothing for a loop of links.
+std::optional<std::string> WriteTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  constexpr int MaxLinks = 40; // as the kernel allows
+  fs::path target = path;
+  for (int links = 0; links <= MaxLinks; ++links) {
+    std::error_code error;
+    if (!fs::is_symlink(target, error)) return target.string();
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) return target.string(); // the write fails on it with its own message
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
 #ifdef _WIN32
 
 bool IsReadOnly(const std::string& path, const struct stat& info) {
@@ -108,11 +125,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 #ifdef _WIN32
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
+  const std::optional<std::string> target = WriteTarget(path);
+  if (!target) CannotCreate(path);
   struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
-  if (exists && ((old.st_mode & S_IFREG) == 0 || IsReadOnly(path, old))) CannotCreate(path);
+  const bool exists = ::stat(target->c_str(), &old) == 0;
+  if (exists && ((old.st_mode & S_IFREG) == 0 || IsReadOnly(*target, old))) CannotCreate(path);
   const std::string temporary =
-      FolderOf(path) + "." + NameOf(path) + "." + std::to_string(std::random_device{}());
+      FolderOf(*target) + "." + NameOf(*target) + "." + std::to_string(std::random_device{}());
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) CannotCreate(path);
@@ -125,7 +144,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
     }
   }
   std::error_code failed;
-  std::filesystem::rename(temporary, path, failed);
+  std::filesystem::rename(temporary, *target, failed);
   if (failed) {
     std::remove(temporary.c_str());
     CannotWrite(path, EIO);
@@ -135,11 +154,14 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
 #else
 
 void ReplaceFile(const std::string& path, std::string_view bytes) {
+  const std::optional<std::string> target = WriteTarget(path);
+  if (!target) CannotCreate(path);
   struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
-  if (exists && (!S_ISREG(old.st_mode) || IsReadOnly(path, old))) CannotCreate(path);
+  const bool exists = ::stat(target->c_str(), &old) == 0;
+  if (exists && (!S_ISREG(old.st_mode) || IsReadOnly(*target, old))) CannotCreate(path);
 
-  std::string temporary = FolderOf(path) + "." + NameOf(path) + ".XXXXXX";
+  // Beside the target, so the rename stays within one file system.
+  std::string temporary = FolderOf(*target) + "." + NameOf(*target) + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) CannotCreate(path);
 
@@ -148,7 +170,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
   ::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
   if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), target->c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
     CannotWrite(path, error);
@@ -157,16 +179,32 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
 
 #endif
 
-std::optional<std::string> ReadRegularFile(const std::string& path) {
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) throw FileError("Unable to open file " + Quoted(path));
-  std::string bytes;
-  char buffer[8192];
+  const auto tooLarge = [&] {
+    std::fclose(file);
+    throw FileError("File " + Quoted(path) + " is larger than " +
+                    std::to_string(maxBytes / (1024 * 1024)) + " MB and was not read");
+  };
+  // The size of the file that was opened, not of whatever the name showed a moment before.
+  if (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    throw FileError("Unable to open file " + Quoted(path));
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) tooLarge();
+  // Read straight into a string of the file's size; a file that grew meanwhile in pieces,
+  // within the limit.
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  char piece[8192];
   std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.append(buffer, n);
+  while (std::ferror(file) == 0 && (n = std::fread(piece, 1, sizeof piece, file)) > 0) {
+    if (n > maxBytes - bytes.size()) tooLarge();
+    bytes.append(piece, n);
+  }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) throw FileError("Unable to open file " + Quoted(path));

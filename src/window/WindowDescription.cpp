@@ -1,6 +1,7 @@
 #include "window/WindowDescription.h"
 
 #include "core/Bot.h"
+#include "core/FeatureStates.h"
 #include "ui/Features.h"
 
 namespace vandrel::window {
@@ -24,6 +25,8 @@ const FrameStyle TheFrame{
     .header = {0, 0, 128},
     .headerText = White,
     .panel = White,
+    .warningText = {190, 0, 0},
+    .warningBackground = {255, 228, 228},
     .font = {"Arial", "Liberation Sans", 11, true},
     .headerFont = {"Arial", "Liberation Sans", 20, true},
     .pageArea = {PanelPlace.x + PanelBorder, PanelPlace.y + PanelBorder,
@@ -116,11 +119,21 @@ const Control FrameTable[] = {
 
 // Info: the status on the left, the alarms and guards on the right, the slots at the bottom
 // under their label.
-// The band between the light hack and the slot row is kept free for a later panel.
+// The band between the light hack and the slot row holds the activity panel: what the bot
+// did on the left, a state line per feature, the hunt's counters and the alarm on the right.
 const char* const SlotItems[] = {"Slot 0", "Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5"};
 
 constexpr Rect GuardRow(int index) {
   return {340, 10 + index * 26, 326, 22};
+}
+
+constexpr int ActivityTop = 202;
+constexpr int StatesX = 396;
+constexpr int StatesWidth = 270;
+constexpr int StateHeight = 16;
+
+constexpr Rect StateRow(int index) {
+  return {StatesX, ActivityTop + index * StateHeight, StatesWidth, StateHeight};
 }
 
 const Control InfoTable[] = {
@@ -172,6 +185,66 @@ const Control InfoTable[] = {
      .text = "Anti Afk",
      .place = GuardRow(6),
      .check = &Controls::CheckBox11},
+    {.name = "activityList",
+     .kind = Kind::List,
+     .text = "",
+     .place = {10, ActivityTop, 380, 164},
+     .flags = FollowsNewLines,
+     .lines = &Bot::activityList,
+     .warningMark = WarningMark},
+    {.name = "StateClient",
+     .kind = Kind::Label,
+     .text = "",
+     .place = StateRow(0),
+     .value = &Controls::StateClient,
+     .warningMark = StuckMark},
+    {.name = "StateWalker",
+     .kind = Kind::Label,
+     .text = "",
+     .place = StateRow(1),
+     .value = &Controls::StateWalker,
+     .warningMark = StuckMark},
+    {.name = "StateAttacker",
+     .kind = Kind::Label,
+     .text = "",
+     .place = StateRow(2),
+     .value = &Controls::StateAttacker,
+     .warningMark = StuckMark},
+    {.name = "StateVictim",
+     .kind = Kind::Label,
+     .text = "",
+     .place = StateRow(3),
+     .value = &Controls::StateVictim,
+     .warningMark = StuckMark},
+    {.name = "StateLooter",
+     .kind = Kind::Label,
+     .text = "",
+     .place = StateRow(4),
+     .value = &Controls::StateLooter,
+     .warningMark = StuckMark},
+    {.name = "StateScripter",
+     .kind = Kind::Label,
+     .text = "",
+     .place = StateRow(5),
+     .value = &Controls::StateScripter,
+     .warningMark = StuckMark},
+    {.name = "StateProtector",
+     .kind = Kind::Label,
+     .text = "",
+     .place = StateRow(6),
+     .value = &Controls::StateProtector,
+     .warningMark = StuckMark},
+    {.name = "HuntCounters",
+     .kind = Kind::Label,
+     .text = "",
+     .place = {StatesX, StateRow(7).y + 2, StatesWidth, 30},
+     .flags = WordWrap | AlignTop,
+     .value = &Controls::HuntCounters},
+    {.name = "AlarmOnWarnings",
+     .kind = Kind::CheckBox,
+     .text = "Alarm on warnings",
+     .place = {StatesX, 346, StatesWidth, 20},
+     .check = &Controls::AlarmOnWarnings},
     {.name = "Label6", .kind = Kind::Label, .text = "Load/Save", .place = {10, 370, 100, 18}},
     {.name = "ComboBox1",
      .kind = Kind::ComboBox,
@@ -219,6 +292,7 @@ const Control CavebotTable[] = {
      .kind = Kind::List,
      .text = "",
      .place = {RouteX, 26, RouteWidth, 190},
+     .flags = PlaceTips,
      .lines = &Bot::way},
     {.name = "Button3",
      .kind = Kind::Button,

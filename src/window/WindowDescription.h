@@ -49,17 +49,19 @@ struct Font {
 struct FrameStyle {
   int width;
   int height;
-  Colour frame;      // GroupBox1 and the flat buttons on it
-  Colour hover;      // a flat button under the pointer
-  Colour pressed;    // a flat button held down
-  Colour buttonText; // the flat buttons' captions
-  Colour close;      // "X"
-  Colour header;     // BCLabel1's background
-  Colour headerText; // BCLabel1's text
-  Colour panel;      // Panel1, behind the pages
-  Font font;         // the window's font, every control's unless said otherwise
-  Font headerFont;   // BCLabel1
-  Rect pageArea;     // where the pages lie in the frame, inside Panel1
+  Colour frame;             // GroupBox1 and the flat buttons on it
+  Colour hover;             // a flat button under the pointer
+  Colour pressed;           // a flat button held down
+  Colour buttonText;        // the flat buttons' captions
+  Colour close;             // "X"
+  Colour header;            // BCLabel1's background
+  Colour headerText;        // BCLabel1's text
+  Colour panel;             // Panel1, behind the pages
+  Colour warningText;       // warnings of the activity panel
+  Colour warningBackground; // behind them
+  Font font;                // the window's font, every control's unless said otherwise
+  Font headerFont;          // BCLabel1
+  Rect pageArea;            // where the pages lie in the frame, inside Panel1
 };
 
 enum class Kind {
@@ -77,18 +79,21 @@ enum class Kind {
 
 enum Flag : unsigned {
   NoFlags = 0,
-  WordWrap = 1u << 0,     // label text wraps inside its place
-  AlignTop = 1u << 1,     // label text starts at the top of its place, not in the middle
-  Selectable = 1u << 2,   // label text can be selected and copied
-  ReadOnly = 1u << 3,     // memo the user cannot type into
-  FixedPitch = 1u << 4,   // memo in a fixed-pitch font (the script editor)
-  LineNumbers = 1u << 5,  // memo with a line-number gutter
-  EditableText = 1u << 6, // combo box whose text can be typed over
-  CapturesKeys = 1u << 7, // edit that takes the code of a key pressed in it, not its character
-  Ticks = 1u << 8,        // track bar with a tick mark per step
-  Flat = 1u << 9,         // flat frame button in the frame's colours
-  HeaderFont = 1u << 10,  // label in the frame's header font and colours
-  CloseColour = 1u << 11, // flat button in the close colour
+  WordWrap = 1u << 0,         // label text wraps inside its place
+  AlignTop = 1u << 1,         // label text starts at the top of its place, not in the middle
+  Selectable = 1u << 2,       // label text can be selected and copied
+  ReadOnly = 1u << 3,         // memo the user cannot type into
+  FixedPitch = 1u << 4,       // memo in a fixed-pitch font (the script editor)
+  LineNumbers = 1u << 5,      // memo with a line-number gutter
+  EditableText = 1u << 6,     // combo box whose text can be typed over
+  CapturesKeys = 1u << 7,     // edit that takes the code of a key pressed in it, not its character
+  Ticks = 1u << 8,            // track bar with a tick mark per step
+  Flat = 1u << 9,             // flat frame button in the frame's colours
+  HeaderFont = 1u << 10,      // label in the frame's header font and colours
+  CloseColour = 1u << 11,     // flat button in the close colour
+  FollowsNewLines = 1u << 12, // list or memo that keeps its newest line in view until the user
+                              // scrolls up
+  PlaceTips = 1u << 13,       // list whose position lines show their place as a tooltip
 };
 
 // What a control does that only the window itself can do.
@@ -130,6 +135,9 @@ struct Control {
   LineList Bot::*lines = nullptr;       // list box
   TextField Bot::*botText = nullptr;    // memo over a Bot text (the script)
   WindowText windowText = WindowText::None;
+
+  // A list line or label text containing this is drawn in the frame's warning colours.
+  const char* warningMark = nullptr;
 
   std::span<const char* const> items = {}; // combo box items, in order
   int minimum = 0;                         // track bar range

@@ -18,7 +18,7 @@ std::size_t FakeMemory::read(ProcessId pid, std::uint32_t address, void* buffer,
   auto* out = static_cast<std::uint8_t*>(buffer);
   for (std::size_t i = 0; i < size; ++i) {
     const auto at = static_cast<std::uint32_t>(address + i);
-    if (!mapped(pid, at)) return i;
+    if (!mapped(pid, at)) return 0; // all or nothing, as the real backends
     out[i] = byte(pid, at);
   }
   return size;

@@ -12,7 +12,8 @@
 
 namespace vandrel::fakes {
 
-// Sparse memory of fake processes: bytes never written read as 0; unmapped ranges fail.
+// Sparse memory of fake processes: bytes never written read as 0; a read or write that touches
+// an unmapped byte fails as a whole.
 class FakeMemory : public ProcessMemory {
 public:
   std::size_t read(ProcessId pid, std::uint32_t address, void* buffer, std::size_t size) override;

@@ -1,5 +1,9 @@
 // The parts of the backend that need no X server: key table, title text, privilege, packet
 // library loading, clock and random.
+#include "FakeClient.h"
+#include "FakePlatform.h"
+#include "actions/PacketChannel.h"
+#include "client/ClientLink.h"
 #include "platform/linux/DlPacketLibrary.h"
 #include "platform/linux/LinuxPrivilege.h"
 #include "platform/linux/SystemClock.h"
@@ -120,6 +124,34 @@ TEST_F(PrivilegeFiles, ScopeAndCapabilityDecide) {
   }
 }
 
+// A folder of its own for each case, the recording library copied or linked into it.
+class PacketLibraryFolder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("vandrel-packet-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+    chmod(root.c_str(), 0755);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  // A folder below the root with the given mode.
+  fs::path folder(const std::string& name, mode_t mode) {
+    fs::create_directories(root / name);
+    chmod((root / name).c_str(), mode);
+    return root / name;
+  }
+  fs::path copyLibrary(const fs::path& into, mode_t mode) {
+    const fs::path library = into / "libpacket.so";
+    fs::copy_file(recording, library);
+    chmod(library.c_str(), mode);
+    return library;
+  }
+  const fs::path recording = fs::path(VANDREL_TEST_PACKET_FOLDER) / "libpacket.so";
+  fs::path root;
+};
+
 // The recording library built by this folder's CMakeLists.
 struct RecordedCall {
   std::uint32_t pid, arg3, arg4;
@@ -127,10 +159,13 @@ struct RecordedCall {
   int calls;
 };
 
-TEST(PacketLibrary, LoadsOnlyFromTheGivenFolderAndCallsSendPacket) {
-  DlPacketLibrary library(VANDREL_TEST_PACKET_FOLDER);
+TEST_F(PacketLibraryFolder, LoadsFromTheGivenFolderAndCallsSendPacket) {
+  // A copy with known modes: the build folder's depend on the builder's umask.
+  const fs::path here = folder("given", 0755);
+  copyLibrary(here, 0755);
+  DlPacketLibrary library(here.string());
   ASSERT_TRUE(library.available()) << library.problem();
-  EXPECT_EQ(library.expectedLocation(), std::string(VANDREL_TEST_PACKET_FOLDER) + "/libpacket.so");
+  EXPECT_EQ(library.expectedLocation(), (here / "libpacket.so").string());
   const std::uint8_t frame[256] = {0x01, 0x00, 0x14};
   library.sendPacket(4242, frame, 1, 0);
 
@@ -147,25 +182,90 @@ TEST(PacketLibrary, LoadsOnlyFromTheGivenFolderAndCallsSendPacket) {
   dlclose(same);
 }
 
-TEST(PacketLibrary, AMissingOrUnsafeLibraryIsNotLoaded) {
-  const fs::path folder = fs::temp_directory_path() / ("vandrel-nolib-" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  DlPacketLibrary missing(folder.string());
+TEST_F(PacketLibraryFolder, AMissingOrRelativeLibraryIsNotLoaded) {
+  const fs::path empty = folder("empty", 0755);
+  DlPacketLibrary missing(empty.string());
   EXPECT_FALSE(missing.available());
-  EXPECT_EQ(missing.expectedLocation(), (folder / "libpacket.so").string());
+  EXPECT_EQ(missing.expectedLocation(), (empty / "libpacket.so").string());
+  EXPECT_NE(missing.problem().find("was not found"), std::string::npos) << missing.problem();
   const std::uint8_t frame[256] = {};
   missing.sendPacket(1, frame, 1, 0); // nothing to call, nothing happens
 
-  // A library anyone could have replaced is refused.
-  fs::copy_file(fs::path(VANDREL_TEST_PACKET_FOLDER) / "libpacket.so", folder / "libpacket.so");
-  chmod((folder / "libpacket.so").c_str(), 0777);
-  DlPacketLibrary planted(folder.string());
-  EXPECT_FALSE(planted.available());
-  EXPECT_NE(planted.problem().find("any user"), std::string::npos) << planted.problem();
-
   DlPacketLibrary relative("bin");
   EXPECT_FALSE(relative.available());
-  fs::remove_all(folder);
+  EXPECT_FALSE(relative.problem().empty());
+}
+
+// Who may change the file, or the folder it really lies in, decides; a link is followed to
+// the file it leads to.
+TEST_F(PacketLibraryFolder, ALibraryOthersMayChangeIsRefusedAndTheReasonSaid) {
+  struct Case {
+    const char* name;
+    mode_t fileMode, realFolderMode;
+    bool throughLink;
+    const char* reason; // empty: loaded
+  };
+  const Case cases[] = {
+      {"safe", 0755, 0755, false, ""},
+      {"group-writable", 0775, 0755, false, "members of its group"},
+      {"world-writable", 0757, 0755, false, "any user"},
+      {"in-a-group-folder", 0755, 0775, false, "members of its group"},
+      {"link-to-safe", 0755, 0755, true, ""},
+      {"link-to-group-writable", 0664, 0755, true, "members of its group"},
+      {"link-into-open-folder", 0755, 0777, true, "any user"},
+  };
+  for (const Case& c : cases) {
+    const fs::path real = folder(std::string(c.name) + "-real", c.realFolderMode);
+    const fs::path library = copyLibrary(real, c.fileMode);
+    fs::path asked = real;
+    if (c.throughLink) {
+      asked = folder(std::string(c.name) + "-link", 0755);
+      fs::create_symlink(library, asked / "libpacket.so");
+    }
+    DlPacketLibrary loaded(asked.string());
+    const std::string problem = loaded.problem();
+    if (c.reason[0] == 0) {
+      EXPECT_TRUE(loaded.available()) << c.name << ": " << problem;
+      EXPECT_EQ(problem, "") << c.name;
+    } else {
+      EXPECT_FALSE(loaded.available()) << c.name;
+      EXPECT_NE(problem.find(c.reason), std::string::npos) << c.name << ": " << problem;
+      EXPECT_NE(problem.find("not loaded"), std::string::npos) << c.name << ": " << problem;
+    }
+  }
+}
+
+TEST_F(PacketLibraryFolder, AFifoUnderTheNameIsRefusedWithoutWaiting) {
+  const fs::path here = folder("fifo", 0755);
+  ASSERT_EQ(mkfifo((here / "libpacket.so").c_str(), 0644), 0);
+  DlPacketLibrary fifo(here.string()); // an open that waited for a writer would hang here
+  EXPECT_FALSE(fifo.available());
+  EXPECT_NE(fifo.problem().find("not a regular file"), std::string::npos) << fifo.problem();
+}
+
+// The debug log names the loader's reason, not a missing library.
+TEST_F(PacketLibraryFolder, TheDebugLogSaysWhyPacketsAreNotDelivered) {
+  const fs::path here = folder("log", 0755);
+  copyLibrary(here, 0775);
+  DlPacketLibrary refused(here.string());
+  ASSERT_FALSE(refused.available());
+
+  fakes::FakePlatform fake;
+  fakes::FakeClient client(fake);
+  Platform platform{fake.memory, fake.windows, fake.input,  fake.keys,     refused,
+                    fake.sound,  fake.clock,   fake.random, fake.privilege};
+  ClientLink link(platform);
+  link.ClientWindowHandle = fakes::FakeClient::Window;
+  struct Log : LogSink {
+    void append(const std::string& entry) override { entries.push_back(entry); }
+    std::vector<std::string> entries;
+  } log;
+  PacketChannel channel(link, platform, log);
+  channel.SendRaw(std::vector<std::uint8_t>{0x15});
+  ASSERT_FALSE(log.entries.empty());
+  EXPECT_EQ(log.entries[0],
+            "Packets are logged but not delivered: " + (here / "libpacket.so").string() +
+                " may be changed by the members of its group, so it is not loaded");
 }
 
 TEST(PacketLibrary, TheDefaultFolderIsTheProgramsOwn) {

@@ -62,14 +62,20 @@ TEST_F(ForkedProcess, ReadsAndWritesRoundTrip) {
   EXPECT_EQ(base_[Page - 1], static_cast<std::uint8_t>(Page - 1)) << "our own copy changed";
 }
 
-TEST_F(ForkedProcess, AReadIntoTheUnmappedPageReturnsWhatWasReadable) {
+// A refused read yields nothing, not the start before the hole: a script must get the empty
+// text here, as ReadProcessMemory gives it on Windows.
+TEST_F(ForkedProcess, AReadThatRunsIntoTheUnmappedPageReadsNothing) {
   std::uint8_t text[255];
-  EXPECT_EQ(memory.read(pid(), at(2 * Page - 10), text, sizeof(text)), 10u);
-  EXPECT_EQ(text[9], static_cast<std::uint8_t>(2 * Page - 1));
+  std::memset(text, 0xEE, sizeof text);
+  EXPECT_EQ(memory.read(pid(), at(2 * Page - 10), text, sizeof(text)), 0u);
+  EXPECT_EQ(memory.read(pid(), at(2 * Page - 1), text, 2), 0u);
   EXPECT_EQ(memory.read(pid(), at(2 * Page), text, sizeof(text)), 0u);
-  // A long read over many pages still comes back whole up to the hole.
   std::vector<std::uint8_t> all(3 * Page);
-  EXPECT_EQ(memory.read(pid(), at(0), all.data(), all.size()), 2 * Page);
+  EXPECT_EQ(memory.read(pid(), at(0), all.data(), all.size()), 0u);
+  // Up to the hole, exactly: whole.
+  EXPECT_EQ(memory.read(pid(), at(2 * Page - 10), text, 10), 10u);
+  EXPECT_EQ(text[9], static_cast<std::uint8_t>(2 * Page - 1));
+  EXPECT_EQ(memory.read(pid(), at(0), all.data(), 2 * Page), 2 * Page);
 }
 
 TEST_F(ForkedProcess, AWriteIntoAPartlyUnmappedRangeChangesNothing) {
@@ -113,6 +119,37 @@ TEST(ProcessIdentity, StartTimeIsField22CountedFromTheLastParenthesis) {
   EXPECT_FALSE(startTimeFromStat("42 (wine) S 1 2 3"));
   EXPECT_FALSE(startTimeFromStat("garbage"));
   EXPECT_FALSE(processStartTime(0).has_value());
+}
+
+TEST(ProcessIdentity, OnlyAProcessRunningAsUsThroughAndThroughIsOurs) {
+  // The id lines as the kernel writes them: real, effective, saved and file-system id.
+  const auto status = [](const std::string& uids, const std::string& gids) {
+    return "Name:\twine\nUmask:\t0022\nState:\tS (sleeping)\nUid:\t" + uids + "\nGid:\t" + gids +
+           "\nGroups:\t1000 27\n";
+  };
+  struct Case {
+    std::string text;
+    bool ours;
+  };
+  const Case cases[] = {
+      {status("1000\t1000\t1000\t1000", "1000\t1000\t1000\t1000"), true},
+      {status("0\t0\t0\t0", "0\t0\t0\t0"), false},                         // root's
+      {status("1001\t1001\t1001\t1001", "1000\t1000\t1000\t1000"), false}, // another user's
+      {status("1000\t0\t0\t0", "1000\t1000\t1000\t1000"), false}, // set-user-id root, or sudo
+      {status("1000\t1000\t0\t1000", "1000\t1000\t1000\t1000"), false},
+      {status("1000\t1000\t1000\t1000", "1000\t42\t42\t42"), false}, // set-group-id
+      {status("10000\t10000\t10000\t10000", "1000\t1000\t1000\t1000"), false},
+      {"Uid:\t1000\t1000\t1000\t1000\nGid:\t1000\t1000\t1000\t1000\n", true},
+      {"Name:\tx\nUid:\t1000\t1000\t1000\t1000\n", false}, // no group line
+      {"Name:\tx\nUid:\t1000\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(statusRunsAs(c.text, 1000, 1000), c.ours) << c.text;
+
+  EXPECT_TRUE(runsAs(static_cast<std::uint32_t>(getpid()), getuid(), getgid()));
+  EXPECT_FALSE(runsAs(static_cast<std::uint32_t>(getpid()), getuid() + 1, getgid()));
+  EXPECT_FALSE(runsAs(0, getuid(), getgid()));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "X11TestSupport.h"
 
 #include "platform/linux/LinuxMemory.h"
+#include "platform/linux/ProcessIdentity.h"
 #include "platform/linux/X11Input.h"
 #include "platform/linux/X11KeyState.h"
 #include "platform/linux/X11Windows.h"
@@ -15,6 +16,14 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <algorithm>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vandrel {
 namespace {
@@ -140,9 +149,10 @@ TEST_F(X11Backend, FindsTheProcessAndItsMemoryAtTheClientAddresses) {
   ASSERT_EQ(memory.read(pid, address + 100, &back, sizeof(back)), 4u);
   EXPECT_EQ(back, value);
 
-  // A text read that runs off the end of the mapping returns the 16 bytes before it.
+  // A text read that runs off the end of the mapping is refused as a whole.
   char text[255] = {};
-  EXPECT_EQ(memory.read(pid, address + 2 * 4096 - 16, text, sizeof(text)), 16u);
+  EXPECT_EQ(memory.read(pid, address + 2 * 4096 - 16, text, sizeof(text)), 0u);
+  EXPECT_EQ(memory.read(pid, address + 2 * 4096 - 16, text, 16), 16u);
   EXPECT_EQ(std::string(text, 16), std::string(16, 'z'));
   EXPECT_EQ(memory.read(pid, address + 2 * 4096, text, sizeof(text)), 0u);
 }
@@ -299,6 +309,190 @@ TEST_F(X11Backend, AnotherChosenClientIsUsedFromTheNextAccess) {
   EXPECT_EQ(windows.processOf(first->window()), static_cast<ProcessId>(first->pid()));
   EXPECT_EQ(windows.processOf(second->window()), static_cast<ProcessId>(second->pid()));
   EXPECT_EQ(windows.processOf(first->window()), static_cast<ProcessId>(first->pid()));
+}
+
+// A process that runs as another user: as root a child that gives up its ids on request,
+// otherwise the init process.
+class OtherUsersProcess {
+public:
+  static constexpr uid_t Nobody = 65534;
+  OtherUsersProcess() {
+    if (geteuid() != 0) {
+      if (!runsAs(1, getuid(), getgid())) pid_ = 1;
+      return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(fds[1]);
+      char go = 0;
+      if (read(fds[0], &go, 1) == 1 && setresgid(Nobody, Nobody, Nobody) == 0 &&
+          setresuid(Nobody, Nobody, Nobody) == 0)
+        pause();
+      _exit(1);
+    }
+    close(fds[0]);
+    toChild_ = fds[1];
+    pid_ = child_;
+  }
+  ~OtherUsersProcess() {
+    if (toChild_ >= 0) close(toChild_);
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  OtherUsersProcess(const OtherUsersProcess&) = delete;
+  OtherUsersProcess& operator=(const OtherUsersProcess&) = delete;
+  // Zero when no such process can be had.
+  pid_t pid() const { return pid_; }
+  // Whether it still runs as us until told to become another user (only the forked child).
+  bool startsAsUs() const { return child_ > 0; }
+  // Becomes the other user; true once it is.
+  bool becomeOther() {
+    if (child_ <= 0) return true;
+    if (write(toChild_, "x", 1) != 1) return false;
+    return eventually([&] { return runsAs(static_cast<std::uint32_t>(child_), Nobody, Nobody); });
+  }
+
+private:
+  pid_t pid_ = 0;
+  pid_t child_ = -1;
+  int toChild_ = -1;
+};
+
+TEST_F(X11Backend, AWindowNamingAnotherUsersProcessHasNoProcess) {
+  OtherUsersProcess other;
+  if (other.pid() == 0) GTEST_SKIP() << "no process of another user to point at";
+  Display* d = own.get();
+  const Window window = XCreateSimpleWindow(d, own.root(), 0, 0, 50, 50, 0, 0, 0);
+  XStoreName(d, window, "Tibianic planted");
+  // Any X client may claim any process as the owner of its window.
+  const long pid = other.pid();
+  XChangeProperty(d, window, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XSync(d, False);
+  const auto handle = static_cast<WindowHandle>(window);
+
+  if (other.startsAsUs()) {
+    ASSERT_EQ(windows.processOf(handle), static_cast<ProcessId>(other.pid()));
+    ASSERT_TRUE(other.becomeOther());
+    // Seen as ours a moment ago: the next check refuses it.
+    EXPECT_TRUE(eventually([&] { return windows.processOf(handle) == 0; }));
+  } else {
+    EXPECT_EQ(windows.processOf(handle), 0u);
+  }
+  EXPECT_EQ(X11Windows(x).processOf(handle), 0u); // a fresh look refuses it as well
+  XDestroyWindow(d, window);
+  XSync(d, False);
+}
+
+// ---- opening the display ----
+
+// Sets $DISPLAY for one test and puts the old value back.
+class DisplayVariable {
+public:
+  DisplayVariable() {
+    if (const char* now = std::getenv("DISPLAY")) saved_ = now;
+  }
+  ~DisplayVariable() {
+    if (saved_) {
+      setenv("DISPLAY", saved_->c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+  }
+  void set(const std::string& value) { setenv("DISPLAY", value.c_str(), 1); }
+  void unset() { unsetenv("DISPLAY"); }
+  const std::optional<std::string>& saved() const { return saved_; }
+
+private:
+  std::optional<std::string> saved_;
+};
+
+// A display number nobody serves, with a socket of our own listening where its server would:
+// a server that is there but turns connections away.
+class ListeningWithoutServing {
+public:
+  ListeningWithoutServing() {
+    for (int number = 700; number < 800 && fd_ < 0; ++number) {
+      if (XConnection::serverListens(":" + std::to_string(number))) continue;
+      const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path + 1, path.data(), path.size()); // abstract, left behind by none
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+      if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 8) == 0) {
+        fd_ = fd;
+        number_ = number;
+      } else {
+        close(fd);
+      }
+    }
+  }
+  ~ListeningWithoutServing() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ListeningWithoutServing(const ListeningWithoutServing&) = delete;
+  ListeningWithoutServing& operator=(const ListeningWithoutServing&) = delete;
+  bool ready() const { return fd_ >= 0; }
+  int number() const { return number_; }
+
+private:
+  int fd_ = -1;
+  int number_ = -1;
+};
+
+TEST(XConnectionOpen, TriesOnlyWhereAServerIsThereAndRetriesOnlyWhenItRefuses) {
+  DisplayVariable display;
+  int attempts = 0;
+  const auto failing = [&attempts](const char*) -> Display* {
+    ++attempts;
+    return nullptr;
+  };
+
+  display.unset(); // no display at all: nothing to try, nothing to wait for
+  EXPECT_FALSE(XConnection(failing).connected());
+  EXPECT_EQ(attempts, 0);
+
+  ListeningWithoutServing refusing;
+  ASSERT_TRUE(refusing.ready());
+  const std::string nobody = ":" + std::to_string(refusing.number() + 1000);
+  ASSERT_FALSE(XConnection::serverListens(nobody));
+  display.set(nobody); // nobody there: one attempt
+  attempts = 0;
+  EXPECT_FALSE(XConnection(failing).connected());
+  EXPECT_EQ(attempts, 1);
+  attempts = 0;
+  XConnection real; // the same through Xlib itself
+  EXPECT_FALSE(real.connected());
+
+  display.set(":" + std::to_string(refusing.number())); // there, but turning us away: retries
+  EXPECT_TRUE(XConnection::serverListens(":" + std::to_string(refusing.number())));
+  EXPECT_TRUE(XConnection::serverListens("unix:" + std::to_string(refusing.number()) + ".0"));
+  attempts = 0;
+  EXPECT_FALSE(XConnection(failing).connected());
+  EXPECT_GT(attempts, 1);
+
+  if (!display.saved() || display.saved()->empty()) GTEST_SKIP() << "no X display to connect to";
+  // A server that accepts the third attempt is connected, and asked no more.
+  const std::string served = *display.saved();
+  attempts = 0;
+  XConnection third([&](const char*) -> Display* {
+    return ++attempts < 3 ? nullptr : XOpenDisplay(served.c_str());
+  });
+  EXPECT_TRUE(third.connected());
+  EXPECT_EQ(attempts, 3);
+  display.set(served);
+  attempts = 0;
+  XConnection once([&](const char* name) {
+    ++attempts;
+    return XOpenDisplay(name);
+  });
+  EXPECT_TRUE(once.connected());
+  EXPECT_EQ(attempts, 1);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // taken back into the world.
 #include "world/ClientImage.h"
 #include "PracticeTestWorld.h"
-#include "client/ClientMemoryMap.h"
+#include "world/ClientLayout.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace vandrel::practice {
 namespace {
 
-namespace Map = vandrel::ClientMemoryMap;
+namespace L = ClientLayout;
 
 std::uint32_t Read32(std::uint32_t address) {
   std::uint32_t value;
@@ -28,37 +28,37 @@ protected:
     ASSERT_TRUE(image.map(error)) << error;
     image.push(world);
   }
-  std::uint32_t selfRecord() const { return Map::CreatureRecordAddress(world.playerRecord()); }
+  std::uint32_t selfRecord() const { return L::CreatureAt(world.playerRecord()); }
 
   World world{testing::TestWorldScenario()};
   ClientImage image;
 };
 
 TEST_F(ClientImageTest, PlayerBlockFollowsThePointerAndMoves) {
-  const std::uint32_t p = Read32(Map::PlayerPointerAddress);
+  const std::uint32_t p = Read32(L::PlayerPointer);
   EXPECT_EQ(p, image.playerBlock());
   EXPECT_LT(p, 0x100000000ull);
-  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(Map::PlayerXOffset)), 101u);
-  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(Map::PlayerYOffset)), 101u);
-  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(Map::PlayerZOffset)), 7u);
-  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(Map::PlayerIdOffset)), 0x10000001u);
-  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(Map::PlayerHpOffset)), 100u);
-  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(Map::PlayerMpOffset)), 10u);
+  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(L::PlayerBlock::X)), 101u);
+  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(L::PlayerBlock::Y)), 101u);
+  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(L::PlayerBlock::Z)), 7u);
+  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(L::PlayerBlock::Id)), 0x10000001u);
+  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(L::PlayerBlock::Hp)), 100u);
+  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(L::PlayerBlock::Mp)), 10u);
 
   const auto moved = image.moveBlock(std::nullopt);
   ASSERT_TRUE(moved);
   image.push(world);
-  EXPECT_EQ(Read32(Map::PlayerPointerAddress), *moved);
-  EXPECT_EQ(Read32(*moved + static_cast<std::uint32_t>(Map::PlayerIdOffset)), 0x10000001u);
-  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(Map::PlayerIdOffset)), 0u) << "old place cleared";
+  EXPECT_EQ(Read32(L::PlayerPointer), *moved);
+  EXPECT_EQ(Read32(*moved + static_cast<std::uint32_t>(L::PlayerBlock::Id)), 0x10000001u);
+  EXPECT_EQ(Read32(p + static_cast<std::uint32_t>(L::PlayerBlock::Id)), 0u) << "old place cleared";
   EXPECT_FALSE(image.moveBlock(3u)) << "unaligned";
 }
 
 TEST_F(ClientImageTest, BotWritesStartAWalkAndTheClientClearsTheFlagOnArrival) {
-  Write(Map::GoToXAddress, 104, 4);
-  Write(Map::GoToYAddress, 101, 4);
-  Write(Map::GoToZAddress, 7, 1);
-  Write(selfRecord() + Map::CreatureWalkingOffset, 1, 1);
+  Write(L::WalkToX, 104, 4);
+  Write(L::WalkToY, 101, 4);
+  Write(L::WalkToZ, 7, 1);
+  Write(selfRecord() + L::CreatureRecord::Walking, 1, 1);
   image.pull(world);
   EXPECT_TRUE(world.walking());
   for (int i = 0; i < 20 && world.walking(); ++i) {
@@ -68,54 +68,54 @@ TEST_F(ClientImageTest, BotWritesStartAWalkAndTheClientClearsTheFlagOnArrival) {
   }
   EXPECT_EQ(world.player().pos, (Position{104, 101, 7}));
   EXPECT_EQ(*reinterpret_cast<const std::uint8_t*>(
-                static_cast<std::uintptr_t>(selfRecord() + Map::CreatureWalkingOffset)),
+                static_cast<std::uintptr_t>(selfRecord() + L::CreatureRecord::Walking)),
             0);
-  EXPECT_EQ(Read32(selfRecord() + Map::CreatureXOffset), 104u);
-  EXPECT_EQ(Read32(Map::GoToXAddress), 104u) << "the destination stays as written";
+  EXPECT_EQ(Read32(selfRecord() + L::CreatureRecord::X), 104u);
+  EXPECT_EQ(Read32(L::WalkToX), 104u) << "the destination stays as written";
 }
 
 TEST_F(ClientImageTest, ALightWriteSurvivesAndTheTargetCellIsReadBack) {
-  Write(selfRecord() + Map::CreatureLightOffset, 100, 3);
-  Write(selfRecord() + Map::CreatureLightColorOffset, 0xFFFF, 4);
+  Write(selfRecord() + L::CreatureRecord::Light, 100, 3);
+  Write(selfRecord() + L::CreatureRecord::LightColour, 0xFFFF, 4);
   image.pull(world);
   world.advance(500);
   image.push(world);
-  EXPECT_EQ(Read32(selfRecord() + Map::CreatureLightOffset) & 0xFFFFFF, 100u);
+  EXPECT_EQ(Read32(selfRecord() + L::CreatureRecord::Light) & 0xFFFFFF, 100u);
   EXPECT_EQ(world.stateJson()["player"]["light_color"], 0xFFFF);
 
-  Write(Map::TargetIdAddress, 0x40000001, 4);
+  Write(L::AttackedCreature, 0x40000001, 4);
   image.pull(world);
   EXPECT_EQ(world.targetCell(), 0x40000001u);
 }
 
 TEST_F(ClientImageTest, RecordsContainersSlotsAndTheRing) {
   const std::uint32_t self = selfRecord();
-  EXPECT_EQ(Read32(self + Map::CreatureIdOffset), 0x10000001u);
+  EXPECT_EQ(Read32(self + L::CreatureRecord::Id), 0x10000001u);
   EXPECT_STREQ(
-      reinterpret_cast<const char*>(static_cast<std::uintptr_t>(self + Map::CreatureNameOffset)),
+      reinterpret_cast<const char*>(static_cast<std::uintptr_t>(self + L::CreatureRecord::Name)),
       "Tester");
-  EXPECT_EQ(Read32(self + Map::CreatureHealthOffset), 67u);
-  EXPECT_EQ(Read32(self + Map::CreatureVisibleOffset), 1u);
-  EXPECT_EQ(Read32(Map::PlayerIdAddress), 0x10000001u);
-  EXPECT_EQ(Read32(Map::PlayerMaxHpAddress), 150u);
-  EXPECT_EQ(Read32(Map::RingSlotAddress), 2207u);
-  EXPECT_EQ(Read32(Map::AmmoSlotAddress), 0u);
+  EXPECT_EQ(Read32(self + L::CreatureRecord::Health), 67u);
+  EXPECT_EQ(Read32(self + L::CreatureRecord::Visible), 1u);
+  EXPECT_EQ(Read32(L::OwnId), 0x10000001u);
+  EXPECT_EQ(Read32(L::MaxHitPoints), 150u);
+  EXPECT_EQ(Read32(L::RingSlot), 2207u);
+  EXPECT_EQ(Read32(L::AmmoSlot), 0u);
 
-  const std::uint32_t backpack = Map::ContainerRecordAddress(0);
+  const std::uint32_t backpack = L::ContainerAt(0);
   EXPECT_STREQ(reinterpret_cast<const char*>(
-                   static_cast<std::uintptr_t>(backpack + Map::ContainerNameOffset)),
+                   static_cast<std::uintptr_t>(backpack + L::ContainerRecord::Name)),
                "Backpack");
-  EXPECT_EQ(Read32(backpack + Map::ContainerVolumeOffset), 20u);
-  EXPECT_EQ(Read32(backpack + Map::ContainerItemCountOffset), 7u);
-  EXPECT_EQ(Read32(Map::ContainerSlotAddress(0, 2) + Map::ItemIdOffset), 2148u);
-  EXPECT_EQ(Read32(Map::ContainerSlotAddress(0, 2) + Map::ItemCountOffset), 100u);
-  EXPECT_EQ(Read32(Map::ContainerRecordAddress(1) + Map::ContainerVolumeOffset), 0u);
+  EXPECT_EQ(Read32(backpack + L::ContainerRecord::Volume), 20u);
+  EXPECT_EQ(Read32(backpack + L::ContainerRecord::ItemCount), 7u);
+  EXPECT_EQ(Read32(L::ContainerSlotAt(0, 2) + L::ContainerRecord::SlotItemId), 2148u);
+  EXPECT_EQ(Read32(L::ContainerSlotAt(0, 2) + L::ContainerRecord::SlotCount), 100u);
+  EXPECT_EQ(Read32(L::ContainerAt(1) + L::ContainerRecord::Volume), 0u);
 
-  const std::uint32_t ring = Read32(Map::MapPointerAddress);
+  const std::uint32_t ring = Read32(L::MapPointer);
   const int tile = ClientImage::TileIndex({101, 101, 7});
   EXPECT_EQ(tile, 7 * 252 + (101 % 14) * 18 + 101 % 18);
-  const std::uint32_t address = Map::TileAddress(ring, tile);
-  EXPECT_EQ(Read32(address + Map::TileThingCountOffset), 2u);
+  const std::uint32_t address = L::TileAt(ring, tile);
+  EXPECT_EQ(Read32(address + L::TileRecord::ThingCount), 2u);
   EXPECT_EQ(Read32(address + 16), 99u);
   EXPECT_EQ(Read32(address + 20), 0x10000001u);
 }

@@ -74,6 +74,87 @@ TEST_F(ControlTest, BadInputGetsAnErrorObject) {
   EXPECT_EQ(run(R"({"cmd":"state"})")["ok"], true) << "still serving";
 }
 
+// Values the world multiplies, adds up or shows are checked at the door.
+TEST_F(ControlTest, NumbersOutOfRangeGetAnErrorAndChangeNothing) {
+  const std::string before = world.stateJson().dump();
+  const char* const lines[] = {
+      R"({"cmd":"spawn","name":"Rat","x":102,"y":101,"z":7,"respawn":3000000})",
+      R"({"cmd":"spawn","name":"Rat","x":102,"y":101,"z":7,"hp":2147483647})",
+      R"({"cmd":"spawn","name":"Rat","x":102,"y":101,"z":7,"damage_max":2147483647})",
+      R"({"cmd":"spawn","name":"Rat","x":102,"y":101,"z":7,"loot":[{"id":2148,"min":-4}]})",
+      R"({"cmd":"spawn","name":"Rat","x":102,"y":101,"z":7,"loot":[{"id":2148,"chance":101}]})",
+      R"({"cmd":"set_player","hp":2147483647})",
+      R"({"cmd":"set_player","max_hp":2147483647})",
+      R"({"cmd":"set_player","max_hp":0})",
+      R"({"cmd":"set_player","mp":-1})",
+      R"({"cmd":"set_player","cap":2147483647})",
+      R"({"cmd":"set_slot","slot":"ammo","id":2543,"count":-5})",
+      R"({"cmd":"set_slot","slot":"ammo","id":2543,"count":101})",
+      R"({"cmd":"add_item","container":0,"id":2148,"count":-1})",
+      R"({"cmd":"open_container","number":9,"items":[{"id":2148,"count":-3}]})",
+      R"({"cmd":"move_player","x":-1,"y":101,"z":7})",
+      R"({"cmd":"walk_to","x":101,"y":4294967295,"z":7})",
+      R"({"cmd":"set_status","text":"x","seconds":-1})"};
+  for (const char* line : lines) {
+    const json answer = run(line);
+    EXPECT_EQ(answer["ok"], false) << line;
+    EXPECT_TRUE(answer["error"].is_string()) << line;
+  }
+  EXPECT_EQ(world.stateJson().dump(), before);
+
+  // The edges of the ranges are fine.
+  EXPECT_EQ(run(R"({"cmd":"set_player","max_hp":1000000,"hp":1000000})")["ok"], true);
+  EXPECT_EQ(world.player().healthPercent(), 100);
+  EXPECT_EQ(
+      run(R"({"cmd":"spawn","name":"Rat","x":102,"y":101,"z":7,"respawn":86400,"hp":1000000})")
+          ["ok"],
+      true);
+}
+
+// A creature left unspecified is the same whether a scenario line or a spawn request makes it.
+TEST_F(ControlTest, ScenariosAndSpawnsShareTheCreatureDefaults) {
+  const struct {
+    const char* word;
+    CreatureKind kind;
+    bool wanders;
+    std::uint32_t type;
+  } kinds[] = {{"monster", CreatureKind::Monster, true, 1},
+               {"npc", CreatureKind::Npc, false, 2},
+               {"character", CreatureKind::OtherPlayer, false, 0},
+               {"gm", CreatureKind::GameMaster, false, 75}};
+  int x = 102;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.word);
+    const CreatureSpec defaults = CreatureDefaults(k.kind);
+    EXPECT_EQ(defaults.wanders, k.wanders);
+    EXPECT_EQ(defaults.typeCode, k.type);
+    EXPECT_EQ(defaults.respawnMs, 0);
+    EXPECT_EQ(defaults.hp, 100);
+
+    const Scenario parsed =
+        ParseScenario(std::string("floor 7 0 0\n...\nend\nplayer P x=1 y=0 z=7\n") + k.word +
+                      " Someone x=0 y=0 z=7\n");
+    ASSERT_EQ(parsed.creatures.size(), 1u);
+    const CreatureSpec& fromFile = parsed.creatures[0];
+    EXPECT_EQ(fromFile.kind, k.kind);
+    EXPECT_EQ(fromFile.wanders, defaults.wanders);
+    EXPECT_EQ(fromFile.radius, defaults.radius);
+    EXPECT_EQ(fromFile.respawnMs, defaults.respawnMs);
+    EXPECT_EQ(fromFile.typeCode, defaults.typeCode);
+    EXPECT_EQ(fromFile.hp, defaults.hp);
+
+    const json spawned = run(json{
+        {"cmd", "spawn"}, {"kind", k.word}, {"name", "Someone"}, {"x", x++}, {"y", 104}, {"z", 7}});
+    ASSERT_EQ(spawned["ok"], true) << spawned;
+    const Creature* creature = world.creatureById(spawned["id"].get<std::uint32_t>());
+    ASSERT_NE(creature, nullptr);
+    EXPECT_EQ(creature->wanders, defaults.wanders);
+    EXPECT_EQ(creature->radius, defaults.radius);
+    EXPECT_EQ(creature->typeCode, defaults.typeCode);
+    EXPECT_EQ(creature->maxHp, defaults.hp);
+  }
+}
+
 TEST_F(ControlTest, StateCarriesTheWholeWorld) {
   const json state = run(R"({"cmd":"state"})");
   EXPECT_EQ(state["window"], 42);

@@ -202,6 +202,37 @@ TEST_F(WorldTest, AttackKillsTheMonsterWhichLeavesABodyWithLootAndRespawns) {
     EXPECT_NE(thing.id, 3073u);
 }
 
+// A new world starts its clock at 0: blows, steps and regeneration must not wait for the times
+// the old world had reached.
+TEST_F(WorldTest, AHuntRightAfterALoad) {
+  world.advance(600000);
+  const std::uint32_t old = spawnRotworm({102, 101, 7}, 1000, 0);
+  send(Frame(0xA1).u32(old));
+  send(Frame(0x82).container(0, 4).u16(2666).u8(4).u8(0)); // eat: regeneration runs
+  walkTo({105, 101, 7});
+  world.advance(150);
+
+  world.load(testing::TestWorldScenario());
+  ASSERT_EQ(world.now(), 0);
+  const std::uint32_t id = spawnRotworm({102, 101, 7}, 60, 0);
+  send(Frame(0xA1).u32(id));
+  world.advance(1100);
+  ASSERT_NE(world.creatureById(id), nullptr);
+  EXPECT_EQ(world.creatureById(id)->healthPercent(), 50) << "the first blow came";
+  world.advance(1000);
+  EXPECT_TRUE(world.creatureById(id)->dead);
+
+  walkTo({103, 103, 7});
+  world.advance(1000); // eight steps of 100 ms round the wall
+  EXPECT_EQ(at(), (Position{103, 103, 7}));
+  EXPECT_FALSE(world.walking());
+
+  send(Frame(0x82).container(0, 4).u16(2666).u8(4).u8(0));
+  const int hp = world.player().hp;
+  world.advance(1100);
+  EXPECT_EQ(world.player().hp, hp + 1) << "regeneration ticks every second from the start";
+}
+
 TEST_F(WorldTest, AMonsterNearbyComesCloserAndFightsBack) {
   CreatureSpec spec;
   spec.name = "Rat";
@@ -364,7 +395,16 @@ TEST(ScenarioTest, RejectsBrokenScenariosWithTheLine) {
                {base + "monster Rat body=5\n", 5},
                {base + "slot elbow 2148\n", 5},
                {base + "player \"unclosed\n", 5},
-               {base + "monster Rat colour=red\n", 5}};
+               {base + "monster Rat colour=red\n", 5},
+               // Numbers the world multiplies or adds up stay in range.
+               {base + "monster Rat respawn=3000000\n", 5},
+               {base + "monster Rat hp=2147483647\n", 5},
+               {base + "monster Rat damage=1-2000000000\n", 5},
+               {base + "monster Rat loot=2148:1-5000\n", 5},
+               {base + "player P x=1 y=0 z=7 maxhp=2000000000\n", 5},
+               {base + "player P x=1 y=0 z=7 cap=2000000000\n", 5},
+               {base + "slot ammo 2543:500\n", 5},
+               {base + "option decay=3000000\n", 5}};
   for (const auto& c : cases) {
     try {
       ParseScenario(c.text);

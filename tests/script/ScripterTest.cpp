@@ -76,13 +76,23 @@ TEST_F(Scripter, PacketSendsTheFirstLenBytesOfTheArray) {
 }
 
 TEST_F(Scripter, PacketLengthBeyondTheArrayOr254IsARuntimeErrorAndSendsNothing) {
-  for (const char* script :
-       {"begin\n  packet([1, 2], 3);\nend.",
-        "var b: array of byte;\nbegin\n  SetLength(b, 300);\n  b[0] := 1;\n  packet(b, 255);\nend.",
-        "begin\n  packet([1], 0);\nend."}) {
+  struct Case {
+    const char* script;
+    const char* logged; // as every refused packet leaves in the debug log
+  };
+  for (const Case& c : {Case{"begin\n  packet([1, 2], 3);\nend.",
+                             "Packet not sent: length 3 is outside 1 to 2 bytes"},
+                        Case{"var b: array of byte;\nbegin\n  SetLength(b, 300);\n  b[0] := 1;\n  "
+                             "packet(b, 255);\nend.",
+                             "Packet not sent: length 255 is outside 1 to 254 bytes"},
+                        Case{"begin\n  packet([1], 0);\nend.",
+                             "Packet not sent: length 0 is outside 1 to 1 bytes"}}) {
+    const char* script = c.script;
     boxes().clear();
     caret.positions.clear();
+    f.log.entries.clear();
     tick(script);
+    EXPECT_EQ(f.log.entries, std::vector<std::string>{c.logged}) << script;
     EXPECT_TRUE(f.frames().empty()) << script;
     ASSERT_EQ(boxes().size(), 1u) << script;
     EXPECT_EQ(boxes()[0].rfind("Packet length ", 0), 0u) << boxes()[0];
@@ -192,6 +202,8 @@ TEST_F(Scripter, SyntaxErrorReportsEveryMessageThenCompilingFailed) {
   EXPECT_EQ(caret.positions, (std::vector<std::uint32_t>{37})); // just after say('a')
   EXPECT_FALSE(f.bot.controls.CheckBox5.get());
   EXPECT_TRUE(f.frames().empty());
+  ASSERT_EQ(f.bot.activity.records().size(), 1u);
+  EXPECT_EQ(Describe(f.bot.activity.records()[0]), "Script stopped: [Error] (3:11): ';' expected");
 }
 
 TEST_F(Scripter, AHintReportsButTheScriptStillRunsOnce) {
@@ -214,6 +226,12 @@ TEST_F(Scripter, DivisionByZeroMovesTheCaretAndRunsAgainNextTick) {
   EXPECT_EQ(caret.positions[0], script.find("a := 5"));
   runner.ScripterTimer();
   EXPECT_EQ(boxes().size(), 2u);
+  // Listed once as the script's warning, with the box's own words.
+  ASSERT_EQ(f.bot.activity.records().size(), 1u);
+  EXPECT_EQ(Describe(f.bot.activity.records()[0]), "Script stopped: " + boxes()[0]);
+  EXPECT_EQ(f.bot.activity.state(Feature::Scripter).mode, FeatureMode::Stuck);
+  tick("begin end.");
+  EXPECT_EQ(f.bot.activity.state(Feature::Scripter).mode, FeatureMode::Acting);
 }
 
 TEST_F(Scripter, Edit6SetsTheIntervalOrStopsTheTickWithAConversionError) {

@@ -149,15 +149,19 @@ TEST_F(Win32BackendTest, WritesRoundTripAtTheClientAddresses) {
   EXPECT_EQ(back, pattern);
 }
 
-TEST_F(Win32BackendTest, ReadsStopAtTheFirstUnreadableByte) {
+TEST_F(Win32BackendTest, AReadThatTouchesAnUnreadableByteReadsNothing) {
   const std::uint32_t edgePage = read32(EdgePageCellAddress);
   ASSERT_NE(edgePage, 0u);
   const std::uint32_t unmapped = edgePage + 4096;
   std::uint8_t buffer[512] = {};
-  // The last 256 bytes of the page are readable, what follows is not: the start comes back.
-  EXPECT_EQ(platform_.memory.read(client().pid(), unmapped - 256, buffer, sizeof buffer), 256u);
+  // The last 256 bytes of the page are readable, what follows is not: refused as a whole, as
+  // ReadProcessMemory refuses it, so a text read there is the empty text.
+  EXPECT_EQ(platform_.memory.read(client().pid(), unmapped - 256, buffer, sizeof buffer), 0u);
+  EXPECT_EQ(platform_.memory.read(client().pid(), unmapped - 1, buffer, 2), 0u);
+  EXPECT_EQ(platform_.memory.read(client().pid(), unmapped - 256, buffer, 256), 256u);
   EXPECT_EQ(buffer[0], 0xAB);
   EXPECT_EQ(buffer[255], 0xAB);
+  EXPECT_EQ(platform_.memory.read(client().pid(), 0xFFFFFF00, buffer, sizeof buffer), 0u);
   EXPECT_EQ(platform_.memory.read(client().pid(), unmapped, buffer, 4), 0u);
   EXPECT_EQ(platform_.memory.read(client().pid(), 0x10, buffer, 4), 0u); // never mapped
   EXPECT_EQ(platform_.memory.read(client().pid(), 0xFFFFFFFE, buffer, 4), 0u);

@@ -21,8 +21,7 @@ public:
   void sendPacket(ProcessId pid, const std::uint8_t* frame, std::uint32_t arg3,
                   std::uint32_t arg4) override;
 
-  // Why the library is not available, for the user; empty when it is.
-  const std::string& problem() const { return problem_; }
+  std::string problem() const override { return problem_; }
 
   static std::string programFolder();
   static constexpr const char* FileName = "libpacket.so";

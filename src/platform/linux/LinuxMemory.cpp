@@ -8,8 +8,8 @@
 namespace vandrel {
 namespace {
 
-// One remote piece per page: the kernel stops a transfer only between pieces, so a read that
-// meets an unmapped page still returns everything before it.
+// One remote piece per page: the kernel stops a transfer only between pieces, so a transfer
+// that meets an unmapped page stops exactly there and reports how far it came.
 constexpr std::size_t PiecesPerCall = 64;
 
 struct RemotePieces {
@@ -52,7 +52,8 @@ std::size_t LinuxProcessMemory::read(ProcessId pid, std::uint32_t address, void*
     done += static_cast<std::size_t>(got);
     if (static_cast<std::size_t>(got) < remote.bytes) break;
   }
-  return done;
+  // The start of a text before a hole is not the text: a refused read yields nothing.
+  return done == size ? size : 0;
 }
 
 bool LinuxProcessMemory::write(ProcessId pid, std::uint32_t address, const void* data,

@@ -7,7 +7,7 @@ namespace vandrel {
 class LinuxProcessMemory : public ProcessMemory {
 public:
   LinuxProcessMemory();
-  // A read that runs into an unmapped page returns the bytes before it.
+  // A read that runs into an unmapped page returns 0, whatever lay before the hole.
   std::size_t read(ProcessId pid, std::uint32_t address, void* buffer, std::size_t size) override;
   // All or nothing for a range that is mapped or not; a write refused half-way (a read-only
   // page behind a writable one) reports false.

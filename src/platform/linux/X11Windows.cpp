@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 namespace vandrel {
 namespace {
@@ -48,7 +49,8 @@ std::vector<Window> childrenOf(Display* display, Window window) {
 
 } // namespace
 
-X11Windows::X11Windows(XConnection& connection) : x_(connection) {
+X11Windows::X11Windows(XConnection& connection)
+    : x_(connection), realUser_(getuid()), realGroup_(getgid()) {
   wmState_ = x_.atom("WM_STATE");
   wmName_ = XA_WM_NAME;
   netWmName_ = x_.atom("_NET_WM_NAME");
@@ -129,6 +131,10 @@ void X11Windows::readDestroyNotices() {
   }
 }
 
+bool X11Windows::ours(ProcessId pid) const {
+  return runsAs(pid, realUser_, realGroup_);
+}
+
 X11Windows::KnownWindow& X11Windows::lookUp(WindowHandle window, std::int64_t nowMs) {
   KnownWindow fresh;
   fresh.window = window;
@@ -137,7 +143,8 @@ X11Windows::KnownWindow& X11Windows::lookUp(WindowHandle window, std::int64_t no
   // existed after the request, so its destruction will be reported.
   XSelectInput(x_.display(), window, StructureNotifyMask);
   if (const auto pid = x_.cardinal(window, netWmPid_)) {
-    if (const auto started = processStartTime(*pid)) {
+    const auto started = processStartTime(*pid);
+    if (started && ours(*pid)) {
       fresh.pid = *pid;
       fresh.startTime = *started;
     }
@@ -159,7 +166,8 @@ ProcessId X11Windows::processOf(WindowHandle window) {
   // process all send us back to the window's property.
   readDestroyNotices();
   known = find(window);
-  if (known != nullptr && known->pid != 0 && processStartTime(known->pid) == known->startTime) {
+  if (known != nullptr && known->pid != 0 && processStartTime(known->pid) == known->startTime &&
+      ours(known->pid)) {
     known->checkedAtMs = nowMs;
     return known->pid;
   }

@@ -14,6 +14,8 @@ public:
   explicit X11Windows(XConnection& connection);
 
   std::vector<TopLevelWindow> topLevelWindows() override;
+  // 0 as well for a process that does not run as the bot's own real user and group: any X
+  // client can name any process in _NET_WM_PID, and no other user's memory is ours to touch.
   ProcessId processOf(WindowHandle window) override;
   void setTitle(WindowHandle window, const std::string& title) override;
   WindowRect outerRect(WindowHandle window) override;
@@ -31,6 +33,7 @@ private:
     std::int64_t checkedAtMs = 0;
   };
 
+  bool ours(ProcessId pid) const;
   KnownWindow* find(WindowHandle window);
   KnownWindow& lookUp(WindowHandle window, std::int64_t nowMs);
   void readDestroyNotices();
@@ -38,6 +41,7 @@ private:
   std::string titleOf(Window window);
 
   XConnection& x_;
+  std::uint32_t realUser_, realGroup_;
   Atom wmState_, wmName_, netWmName_, netWmPid_, utf8String_, netFrameExtents_, netWmState_,
       netWmStateDemandsAttention_;
   std::vector<KnownWindow> known_;

@@ -2,10 +2,19 @@
 
 #include <X11/Xatom.h>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vandrel {
 namespace {
@@ -58,14 +67,88 @@ void unregisterDisplay(Display* display) {
   std::erase_if(errors.counts, [display](const auto& entry) { return entry.first == display; });
 }
 
+// Never blocks for long: a local server whose queue is full answers EAGAIN, which is a server
+// that is there and busy; a TCP answer is awaited a moment at most.
+bool accepts(int family, const sockaddr* address, socklen_t length) {
+  constexpr int TcpAnswerMs = 200;
+  const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  bool listening = connect(fd, address, length) == 0 || (family == AF_UNIX && errno == EAGAIN);
+  if (!listening && family != AF_UNIX && errno == EINPROGRESS) {
+    pollfd wait{fd, POLLOUT, 0};
+    int error = 0;
+    socklen_t size = sizeof error;
+    listening = poll(&wait, 1, TcpAnswerMs) == 1 &&
+                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+  close(fd);
+  return listening;
+}
+
+bool localSocketAccepts(const std::string& path, bool abstract) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::size_t offset = abstract ? 1 : 0; // an abstract name starts with a 0 byte
+  if (path.size() + offset >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path + offset, path.data(), path.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
+                                             path.size() + (abstract ? 0 : 1));
+  return accepts(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), length);
+}
+
+bool tcpAccepts(const std::string& host, int port) {
+  // Numeric addresses only: looking a name up could wait on the network.
+  const std::string numeric = host == "localhost" ? "127.0.0.1" : host;
+  sockaddr_in v4{};
+  v4.sin_family = AF_INET;
+  v4.sin_port = htons(static_cast<std::uint16_t>(port));
+  if (inet_pton(AF_INET, numeric.c_str(), &v4.sin_addr) == 1)
+    return accepts(AF_INET, reinterpret_cast<const sockaddr*>(&v4), sizeof v4);
+  sockaddr_in6 v6{};
+  v6.sin6_family = AF_INET6;
+  v6.sin6_port = htons(static_cast<std::uint16_t>(port));
+  if (inet_pton(AF_INET6, numeric.c_str(), &v6.sin6_addr) == 1)
+    return accepts(AF_INET6, reinterpret_cast<const sockaddr*>(&v6), sizeof v6);
+  return false;
+}
+
 } // namespace
 
-XConnection::XConnection() {
+bool XConnection::serverListens(const std::string& displayName) {
+  // [protocol/][host]:number[.screen]
+  const std::size_t colon = displayName.rfind(':');
+  if (colon == std::string::npos) return false;
+  std::string host = displayName.substr(0, colon);
+  std::string protocol;
+  if (const std::size_t slash = host.find('/'); slash != std::string::npos) {
+    protocol = host.substr(0, slash);
+    host = host.substr(slash + 1);
+  }
+  const std::string rest = displayName.substr(colon + 1);
+  const std::size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+  if (digits == 0 || digits > 6) return false;
+  const int number = std::stoi(rest.substr(0, digits));
+  if (host.empty() || host == "unix" || protocol == "unix") {
+    const std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (localSocketAccepts(socketPath, true) || localSocketAccepts(socketPath, false)) return true;
+    if (host == "unix" || protocol == "unix") return false;
+    host = "localhost"; // Xlib falls back to TCP on this machine
+  }
+  constexpr int FirstPort = 6000;
+  return number <= 65535 - FirstPort && tcpAccepts(host, FirstPort + number);
+}
+
+XConnection::XConnection() : XConnection([](const char* name) { return XOpenDisplay(name); }) {}
+
+XConnection::XConnection(const Opener& open) {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || name[0] == 0) return;
   // A busy X server may turn a connection away for a moment (EAGAIN, reset): a few quick
-  // retries before giving up.
-  for (int attempt = 0; attempt < OpenAttempts && display_ == nullptr; ++attempt) {
+  // retries, but only while a server is there to ask.
+  for (int attempt = 0; attempt < OpenAttempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
-    display_ = XOpenDisplay(nullptr);
+    display_ = open(name);
+    if (display_ != nullptr || !serverListens(name)) break;
   }
   if (display_ == nullptr) return;
   registerDisplay(display_);

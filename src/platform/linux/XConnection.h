@@ -3,6 +3,7 @@
 // window that vanished between two calls is an everyday event for the bot.
 #include <X11/Xlib.h>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +12,14 @@ namespace vandrel {
 
 class XConnection {
 public:
-  // Opens $DISPLAY; connected() is false when there is none.
+  using Opener = std::function<Display*(const char* displayName)>;
+
+  // Opens $DISPLAY; connected() is false when there is none. No $DISPLAY: nothing is tried.
+  // A display whose server is not there: one attempt. A server that is there but turns the
+  // connection away (busy): a few quick retries.
   XConnection();
+  // The same with another way to open (tests count the attempts).
+  explicit XConnection(const Opener& open);
   ~XConnection();
   XConnection(const XConnection&) = delete;
   XConnection& operator=(const XConnection&) = delete;
@@ -38,6 +45,10 @@ public:
   std::optional<Property> property(Window window, Atom name, Atom type);
   std::optional<std::uint32_t> cardinal(Window window, Atom name);
   bool hasProperty(Window window, Atom name);
+
+  // Whether something accepts connections where the display name points (the local socket of
+  // ":N" or "unix:N", TCP port 6000 + N of "localhost:N" or of a numeric address).
+  static bool serverListens(const std::string& displayName);
 
 private:
   Display* display_ = nullptr;

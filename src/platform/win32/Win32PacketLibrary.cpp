@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace vandrel {
@@ -46,16 +47,24 @@ Win32PacketLibrary::Win32PacketLibrary() : Win32PacketLibrary(programFolder()) {
 
 Win32PacketLibrary::Win32PacketLibrary(std::string folder) : path_(folder + "\\" + FileName) {
   if (!isAbsoluteFolder(folder)) {
-    return; // a relative path would be searched for; load nothing rather than a stranger's copy
+    // A relative path would be searched for; load nothing rather than a stranger's copy.
+    problem_ = "\"" + folder + "\" is not a full path, so packet.dll is not loaded";
+    return;
+  }
+  if (GetFileAttributesA(path_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    problem_ = path_ + " was not found";
+    return;
   }
   // A full path is never looked up on the search path; the altered search order lets the
   // library's own dependencies come from its folder.
   HMODULE module = LoadLibraryExA(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) {
+    problem_ = path_ + " cannot be loaded (error " + std::to_string(GetLastError()) + ")";
     return;
   }
   FARPROC function = findSendPacket(module);
   if (function == nullptr) {
+    problem_ = path_ + " has no SendPacket function";
     FreeLibrary(module);
     return;
   }

@@ -19,6 +19,7 @@ public:
 
   bool available() const override { return sendPacket_ != nullptr; }
   std::string expectedLocation() const override { return path_; }
+  std::string problem() const override { return problem_; }
   void sendPacket(ProcessId pid, const std::uint8_t* frame, std::uint32_t arg3,
                   std::uint32_t arg4) override;
 
@@ -29,6 +30,7 @@ private:
   using SendPacketFunction = std::uint32_t(__stdcall*)(std::uint32_t pid, const std::uint8_t* frame,
                                                        std::uint32_t arg3, std::uint32_t arg4);
   std::string path_;
+  std::string problem_;
   void* module_ = nullptr;
   SendPacketFunction sendPacket_ = nullptr;
 };

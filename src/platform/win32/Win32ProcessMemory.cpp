@@ -18,44 +18,22 @@ std::size_t clampToAddressSpace(std::uint32_t address, std::size_t size) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(size, AddressSpaceEnd - address));
 }
 
-// ReadProcessMemory refuses a read that touches an unreadable page as a whole; go page by
-// page to find how much of the start was readable.
-std::size_t readablePrefix(HANDLE process, std::uint32_t address, unsigned char* buffer,
-                           std::size_t size) {
-  constexpr std::uint64_t PageSize = 4096;
-  std::size_t done = 0;
-  while (done < size) {
-    const std::uint64_t at = std::uint64_t{address} + done;
-    const std::size_t chunk =
-        static_cast<std::size_t>(std::min<std::uint64_t>(size - done, PageSize - at % PageSize));
-    SIZE_T got = 0;
-    if (!ReadProcessMemory(process, remote(at), buffer + done, chunk, &got) || got != chunk) {
-      break;
-    }
-    done += chunk;
-  }
-  return done;
-}
-
 } // namespace
 
 std::size_t Win32ProcessMemory::read(ProcessId pid, std::uint32_t address, void* buffer,
                                      std::size_t size) {
-  size = clampToAddressSpace(address, size);
-  if (pid == 0 || size == 0) {
-    return 0;
+  if (pid == 0 || size == 0 || size > clampToAddressSpace(address, size)) {
+    return 0; // nothing lies past the 32-bit address space
   }
   HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
   if (process == nullptr) {
     return 0;
   }
+  // ReadProcessMemory refuses a read that touches an unreadable page as a whole; so do we.
   SIZE_T got = 0;
-  std::size_t result = size;
-  if (!ReadProcessMemory(process, remote(address), buffer, size, &got) || got != size) {
-    result = readablePrefix(process, address, static_cast<unsigned char*>(buffer), size);
-  }
+  const BOOL ok = ReadProcessMemory(process, remote(address), buffer, size, &got);
   CloseHandle(process);
-  return result;
+  return ok && got == size ? size : 0;
 }
 
 bool Win32ProcessMemory::write(ProcessId pid, std::uint32_t address, const void* data,

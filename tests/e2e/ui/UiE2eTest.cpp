@@ -156,6 +156,7 @@ struct ProgramWindows {
   };
   std::vector<Window> windows;
   std::string caption; // WM_NAME of the window with the program's _NET_WM_PID
+  bool shown = false;  // whether that window is mapped
 };
 
 class XServer {
@@ -183,6 +184,11 @@ public:
       if (owner == static_cast<std::uint32_t>(pid) && !base) {
         base = w & ~setup->resource_id_mask;
         found.caption = property(w, XCB_ATOM_WM_NAME);
+        if (auto* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, w), nullptr)) {
+          found.shown = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+          std::free(attributes);
+        }
       }
     }
     if (!base) return found;
@@ -231,7 +237,7 @@ std::string NamingProblems(const ProgramWindows& program) {
   const auto isWord = [&](const std::string& text) {
     return word.match(QString::fromStdString(text)).hasMatch();
   };
-  if (!isWord(program.caption)) return "caption \"" + program.caption + "\"";
+  if (!isWord(program.caption)) return "caption \"" + program.caption + "\"; ";
   std::string problems;
   for (const auto& w : program.windows) {
     char id[16];
@@ -258,18 +264,33 @@ TEST(UiE2e, EveryWindowOfTheProgramCarriesItsRandomWordOrNoName) {
   const pid_t b = StartProgram(folderB);
   ASSERT_GE(a, 0);
   ASSERT_GE(b, 0);
+
+  // The names as soon as the window is shown, long before the first caption tick.
   ProgramWindows windowsA, windowsB;
+  const bool appeared = WaitUntil(
+      [&] {
+        if (!windowsA.shown) windowsA = server.windowsOf(a);
+        if (!windowsB.shown) windowsB = server.windowsOf(b);
+        return windowsA.shown && windowsB.shown;
+      },
+      10s, 5ms);
+  const std::string problemsAtStart = NamingProblems(windowsA) + NamingProblems(windowsB);
+  const std::string firstCaptionA = windowsA.caption;
+
+  // And after a caption tick has renamed them.
   std::string problems = "no window seen";
   const bool named = WaitUntil(
       [&] {
         windowsA = server.windowsOf(a);
         windowsB = server.windowsOf(b);
         problems = NamingProblems(windowsA) + NamingProblems(windowsB);
-        return problems.empty();
+        return windowsA.caption != firstCaptionA && problems.empty();
       },
       10s, 100ms);
   EXPECT_TRUE(EndProgram(a));
   EXPECT_TRUE(EndProgram(b));
+  ASSERT_TRUE(appeared);
+  EXPECT_EQ(problemsAtStart, "");
   EXPECT_TRUE(named) << problems;
   // More than the shown window: the helper windows were listed and checked too.
   EXPECT_GE(windowsA.windows.size(), 2u);

@@ -188,5 +188,71 @@ TEST_F(ProfileTest, SaveReplacesThePreviousProfileAsAWhole) {
   EXPECT_EQ(filesIn("0").size(), 5u);
 }
 
+// A slot file that is a link (profiles kept elsewhere, shared between slots) is saved into the
+// file it leads to; the link stays a link.
+TEST_F(ProfileTest, SaveWritesThroughASymbolicLinkToItsTarget) {
+  fs::create_directory("2");
+  fs::create_directory("shared");
+  write("shared/route.txt", "old route\r\n");
+  ::chmod("shared/route.txt", 0640);
+  fs::create_symlink("../shared/route.txt", "2/wpt.txt");          // relative to the link's folder
+  fs::create_symlink(fs::absolute("shared/mon.txt"), "2/mon.txt"); // not there yet
+  fs::create_symlink("hop.txt", "2/loot.txt");                     // a chain of two links
+  fs::create_symlink("../shared/loot.txt", "2/hop.txt");
+  fillLists();
+
+  slots.Save(2);
+
+  EXPECT_TRUE(fs::is_symlink("2/wpt.txt"));
+  EXPECT_TRUE(fs::is_symlink("2/mon.txt"));
+  EXPECT_TRUE(fs::is_symlink("2/loot.txt"));
+  EXPECT_EQ(contents("shared/route.txt"), "007D00007D00000007\r\nladder\r\n");
+  EXPECT_EQ(contents("shared/mon.txt"), "Rotworm\r\nCave Rat\r\n");
+  EXPECT_EQ(contents("shared/loot.txt"), "2148\r\n");
+  struct stat info {};
+  ::stat("shared/route.txt", &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(filesIn("shared"), (std::vector<std::string>{"loot.txt", "mon.txt", "route.txt"}));
+  EXPECT_EQ(filesIn("2"), (std::vector<std::string>{"hop.txt", "hotkeys.txt", "loot.txt", "mon.txt",
+                                                    "script.txt", "wpt.txt"}));
+}
+
+TEST_F(ProfileTest, SaveOverALoopOfLinksIsRefused) {
+  fs::create_directory("2");
+  fs::create_symlink("wpt.txt", "2/wpt.txt");
+  fillLists();
+  try {
+    slots.Save(2);
+    ADD_FAILURE() << "saved over a loop of links";
+  } catch (const FileError& error) {
+    EXPECT_STREQ(error.what(), "Unable to create file \"./2/wpt.txt\"");
+  }
+  EXPECT_TRUE(fs::is_symlink("2/wpt.txt"));
+}
+
+// 16 MB is the most a profile file may hold; one byte more is refused with its name.
+TEST_F(ProfileTest, LoadRefusesAFileAbove16MegabytesAndReadsOneOfExactly16) {
+  constexpr std::uintmax_t Limit = 16 * 1024 * 1024;
+  fs::create_directory("1");
+  write("1/wpt.txt", "uu\r\n");
+  write("1/loot.txt", "");
+  fs::resize_file("1/loot.txt", Limit + 1); // sparse: no disk written
+  fillLists();
+  try {
+    slots.Load(1);
+    ADD_FAILURE() << "loaded a file above 16 MB";
+  } catch (const FileError& error) {
+    EXPECT_STREQ(error.what(), "File \"./1/loot.txt\" is larger than 16 MB and was not read");
+  }
+  EXPECT_EQ(bot.way.lines(), std::vector<std::string>{"uu"}); // before it: loaded
+  EXPECT_EQ(bot.lootids.lines(), std::vector<std::string>{"2148"});
+  EXPECT_EQ(bot.memo1.get(), "begin\n  say('hi');\nend."); // after it: untouched
+
+  fs::resize_file("1/loot.txt", Limit);
+  slots.Load(1);
+  ASSERT_EQ(bot.lootids.lines().size(), 1u);
+  EXPECT_EQ(bot.lootids.lines()[0].size(), Limit);
+}
+
 } // namespace
 } // namespace vandrel

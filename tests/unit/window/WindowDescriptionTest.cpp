@@ -66,7 +66,7 @@ TEST(WindowDescription, EveryControlValueIsBoundOnceUnderItsOwnName) {
 
 TEST(WindowDescription, EveryListOfTheBotIsShownOnceUnderItsName) {
   auto declared = Declared(BotHeader, R"(LineList (\w+);)");
-  ASSERT_EQ(declared.size(), 5u);
+  ASSERT_EQ(declared.size(), 6u); // the five of the pages and the activity list
   std::vector<std::string> shown;
   std::vector<LineList Bot::*> members;
   for (const Control* control : AllControls()) {
@@ -359,15 +359,22 @@ TEST(WindowDescription, ProtectorScanSitsLeftAndRefillsRight) {
 }
 
 // The Info page keeps a band free across its width between the status and the slot row.
-TEST(WindowDescription, InfoPageKeepsAFreeBandAboveTheSlotRow) {
-  const Page* info = FindPage("TabSheet1");
-  ASSERT_NE(info, nullptr);
-  const int statusBottom = FindControl("Label2")->place.bottom();
+TEST(WindowDescription, TheActivityPanelFillsTheInfoPagesBandAboveTheSlotRow) {
+  const int guardsBottom =
+      std::max(FindControl("CheckBox1")->place.bottom(), FindControl("CheckBox11")->place.bottom());
   const int slotsTop = FindControl("Label6")->place.y;
-  int top = statusBottom;
-  for (const Control& control : info->controls)
-    if (control.place.bottom() <= slotsTop) top = std::max(top, control.place.bottom());
-  EXPECT_GE(slotsTop - top, 150) << "free from " << top << " to " << slotsTop;
+  const Control* list = FindControl("activityList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_GE(list->place.height, 150);
+  for (const char* name :
+       {"activityList", "StateClient", "StateWalker", "StateAttacker", "StateVictim", "StateLooter",
+        "StateScripter", "StateProtector", "HuntCounters", "AlarmOnWarnings"}) {
+    const Control* control = FindControl(name);
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_EQ(PageOf(name), FindPage("TabSheet1")) << name;
+    EXPECT_GT(control->place.y, guardsBottom) << name;
+    EXPECT_LT(control->place.bottom(), slotsTop) << name;
+  }
 }
 
 } // namespace
