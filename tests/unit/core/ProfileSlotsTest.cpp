@@ -6,12 +6,23 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <random>
 
 namespace vandrel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Symbolic links and file modes are POSIX matters: Windows has no modes, needs a privilege to
+// make links, and its C++ library does not read them.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX_FILES(what) GTEST_SKIP() << what << " are POSIX only"
+#else
+#define SKIP_WITHOUT_POSIX_FILES(what) static_cast<void>(0)
+#endif
+
+constexpr auto AnyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+constexpr auto Mode0640 = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
 
 // Runs each test in an empty working folder of its own, as the slots are relative to it.
 struct ProfileTest : fakes::BotFixture, ::testing::Test {
@@ -21,7 +32,7 @@ struct ProfileTest : fakes::BotFixture, ::testing::Test {
 
   ProfileTest() {
     folder = fs::temp_directory_path() /
-             ("vandrel-profiles-" + std::to_string(::getpid()) + "-" +
+             ("vandrel-profiles-" + std::to_string(std::random_device{}()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -49,7 +60,7 @@ struct ProfileTest : fakes::BotFixture, ::testing::Test {
   static std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
-      names.push_back(entry.path().filename());
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -155,7 +166,7 @@ TEST_F(ProfileTest, ReadOnlyFileStopsTheSaveAndStaysWhole) {
   fs::create_directory("2");
   write("2/loot.txt", "3031\r\n2152\r\n");
   write("2/script.txt", "old script\r\n");
-  ::chmod("2/loot.txt", 0444);
+  fs::permissions("2/loot.txt", AnyWrite, fs::perm_options::remove);
   fillLists();
 
   try {
@@ -173,28 +184,59 @@ TEST_F(ProfileTest, ReadOnlyFileStopsTheSaveAndStaysWhole) {
   // No temporary file is left behind.
   EXPECT_EQ(filesIn("2"),
             (std::vector<std::string>{"loot.txt", "mon.txt", "script.txt", "wpt.txt"}));
+  fs::permissions("2/loot.txt", fs::perms::owner_write, fs::perm_options::add); // to clean up
 }
 
 TEST_F(ProfileTest, SaveReplacesThePreviousProfileAsAWhole) {
   fs::create_directory("0");
   write("0/wpt.txt", "a much longer previous route line\r\nsecond\r\nthird\r\n");
-  ::chmod("0/wpt.txt", 0640);
   bot.way.setLines({"uu"});
   slots.Save(0);
   EXPECT_EQ(contents("0/wpt.txt"), "uu\r\n");
-  struct stat info {};
-  ::stat("0/wpt.txt", &info);
-  EXPECT_EQ(info.st_mode & 0777, 0640u); // the file keeps its permissions
-  EXPECT_EQ(filesIn("0").size(), 5u);
+  EXPECT_EQ(filesIn("0"), (std::vector<std::string>{"hotkeys.txt", "loot.txt", "mon.txt",
+                                                    "script.txt", "wpt.txt"}));
+}
+
+// Windows does not move a file over one that another program holds open (an editor, say):
+// the save reports it, and the old file and the folder stay as they were.
+TEST_F(ProfileTest, SaveOverAFileHeldOpenElsewhereReportsItAndKeepsTheOldOne) {
+#ifndef _WIN32
+  GTEST_SKIP() << "POSIX replaces a file that is open elsewhere";
+#endif
+  fs::create_directory("1");
+  write("1/wpt.txt", "old route\r\n");
+  std::ifstream held("1/wpt.txt", std::ios::binary); // shares reading and writing, not deleting
+  ASSERT_TRUE(held.is_open());
+  fillLists();
+  try {
+    slots.Save(1);
+    ADD_FAILURE() << "saved over a file held open";
+  } catch (const FileError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("Unable to write file \"./1/wpt.txt\": ", 0), 0u)
+        << error.what();
+  }
+  held.close();
+  EXPECT_EQ(contents("1/wpt.txt"), "old route\r\n");
+  EXPECT_EQ(filesIn("1"), std::vector<std::string>{"wpt.txt"});
+}
+
+TEST_F(ProfileTest, SaveKeepsTheFilesPermissions) {
+  SKIP_WITHOUT_POSIX_FILES("File modes");
+  fs::create_directory("0");
+  write("0/wpt.txt", "old\r\n");
+  fs::permissions("0/wpt.txt", Mode0640);
+  slots.Save(0);
+  EXPECT_EQ(fs::status("0/wpt.txt").permissions(), Mode0640);
 }
 
 // A slot file that is a link (profiles kept elsewhere, shared between slots) is saved into the
 // file it leads to; the link stays a link.
 TEST_F(ProfileTest, SaveWritesThroughASymbolicLinkToItsTarget) {
+  SKIP_WITHOUT_POSIX_FILES("Symbolic links");
   fs::create_directory("2");
   fs::create_directory("shared");
   write("shared/route.txt", "old route\r\n");
-  ::chmod("shared/route.txt", 0640);
+  fs::permissions("shared/route.txt", Mode0640);
   fs::create_symlink("../shared/route.txt", "2/wpt.txt");          // relative to the link's folder
   fs::create_symlink(fs::absolute("shared/mon.txt"), "2/mon.txt"); // not there yet
   fs::create_symlink("hop.txt", "2/loot.txt");                     // a chain of two links
@@ -209,15 +251,14 @@ TEST_F(ProfileTest, SaveWritesThroughASymbolicLinkToItsTarget) {
   EXPECT_EQ(contents("shared/route.txt"), "007D00007D00000007\r\nladder\r\n");
   EXPECT_EQ(contents("shared/mon.txt"), "Rotworm\r\nCave Rat\r\n");
   EXPECT_EQ(contents("shared/loot.txt"), "2148\r\n");
-  struct stat info {};
-  ::stat("shared/route.txt", &info);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(fs::status("shared/route.txt").permissions(), Mode0640);
   EXPECT_EQ(filesIn("shared"), (std::vector<std::string>{"loot.txt", "mon.txt", "route.txt"}));
   EXPECT_EQ(filesIn("2"), (std::vector<std::string>{"hop.txt", "hotkeys.txt", "loot.txt", "mon.txt",
                                                     "script.txt", "wpt.txt"}));
 }
 
 TEST_F(ProfileTest, SaveOverALoopOfLinksIsRefused) {
+  SKIP_WITHOUT_POSIX_FILES("Symbolic links");
   fs::create_directory("2");
   fs::create_symlink("wpt.txt", "2/wpt.txt");
   fillLists();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace vandrel {
 namespace {
@@ -40,7 +41,7 @@ TEST(JoinLinesTest, EveryLineEndsInCrLf) {
 
 TEST(ReplaceFileTest, ATargetThatIsAFolderIsReportedAndKept) {
   const fs::path dir =
-      fs::temp_directory_path() / ("vandrel-textfile-" + std::to_string(::getpid()));
+      fs::temp_directory_path() / ("vandrel-textfile-" + std::to_string(std::random_device{}()));
   fs::remove_all(dir);
   fs::create_directories(dir / "taken");
   const std::string path = (dir / "taken").string();
