@@ -4,6 +4,7 @@
 // intervals as the window runs them, and the outcome read from the client's state and event
 // log. Only the window is left out.
 #include "FakeUi.h"
+#include "HuntRecord.h"
 #include "PracticeBackend.h"
 #include "cavebot/Attacker.h"
 #include "cavebot/Looter.h"
@@ -85,60 +86,8 @@ private:
   std::vector<std::unique_ptr<Entry>> entries_;
 };
 
-// What the client's event log says about the hunt.
-struct HuntRecord {
-  int floorChanges = 0;
-  std::set<int> floorsVisited;
-  std::vector<std::uint32_t> attacked;
-  std::vector<std::string> killedNames;
-  int lootMoves = 0;
-  std::uint64_t last = 0;
-
-  void read(PracticeClientProcess& practice) {
-    const json answer = practice.checked({{"cmd", "events"}, {"since", last}});
-    for (const json& event : answer["events"]) {
-      last = std::max(last, event.value("n", std::uint64_t{0}));
-      const std::string kind = event.value("kind", "");
-      if (kind == "world") {
-        const std::string what = event.value("what", "");
-        if (what == "floor_changed") {
-          ++floorChanges;
-          floorsVisited.insert(event["details"]["from"]["z"].get<int>());
-          floorsVisited.insert(event["details"]["to"]["z"].get<int>());
-        } else if (what == "died") {
-          killedNames.push_back(event["details"].value("name", ""));
-        }
-      } else if (kind == "packet") {
-        const std::string name = event.value("name", "");
-        if (name == "attack") attacked.push_back(event["id"].get<std::uint32_t>());
-        if (name == "move" && event["to"].value("container", -1) == 0 &&
-            event["from"].value("container", 0) != 0 &&
-            event.value("effect", "").rfind("moved", 0) == 0)
-          ++lootMoves;
-      }
-    }
-  }
-};
-
-int CountIn(const json& item, std::uint32_t itemId) {
-  if (!item.is_object()) return 0;
-  int total = item.value("id", 0u) == itemId ? item.value("count", 1) : 0;
-  if (item.contains("items"))
-    for (const json& inner : item["items"])
-      total += CountIn(inner, itemId);
-  return total;
-}
-
 int Loot(const json& state) {
-  const json& backpack = state["equipment"]["slots"]["3"];
-  return CountIn(backpack, GoldCoin) + CountIn(backpack, Worm);
-}
-
-std::set<std::uint32_t> IdsNamed(const json& state, const std::string& name) {
-  std::set<std::uint32_t> ids;
-  for (const json& creature : state["creatures"])
-    if (creature.value("name", "") == name) ids.insert(creature["id"].get<std::uint32_t>());
-  return ids;
+  return test::CountWorn(state, GoldCoin) + test::CountWorn(state, Worm);
 }
 
 class HuntOverPracticeClientTest : public ::testing::Test {
@@ -233,8 +182,8 @@ TEST_F(HuntOverPracticeClientTest, WalksTheDemoCaveKillingAndLootingListedMonste
 
   const json before = practice.state();
   const int lootBefore = Loot(before);
-  std::set<std::uint32_t> spared = IdsNamed(before, "Rotworm Queen");
-  const std::set<std::uint32_t> sam = IdsNamed(before, "Sam");
+  std::set<std::uint32_t> spared = test::IdsNamed(before, "Rotworm Queen");
+  const std::set<std::uint32_t> sam = test::IdsNamed(before, "Sam");
   spared.insert(sam.begin(), sam.end());
   ASSERT_EQ(spared.size(), 2u);
 
@@ -251,7 +200,7 @@ TEST_F(HuntOverPracticeClientTest, WalksTheDemoCaveKillingAndLootingListedMonste
   practice.checked({{"cmd", "pause"}, {"on", false}});
 
   // One lap: all four floor changes of the route, at least two kills and loot moved over.
-  HuntRecord record;
+  test::HuntRecord record;
   const bool lapDone = timers.runUntil(
       [&] {
         record.read(practice);

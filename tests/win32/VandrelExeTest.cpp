@@ -4,10 +4,7 @@
 #include "PngFile.h"
 #include "StandInLayout.h"
 #include "StandInProcess.h"
-#include "WindowDriver.h"
-#include "platform/win32/Win32PacketLibrary.h"
-#include "win32ui/Boxes.h"
-#include "win32ui/ControlIds.h"
+#include "VandrelProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +24,6 @@ using win32ui::ControlId;
 const std::vector<std::string> LeftColumn = {"SELECT CLIENT", "INFO",  "CAVEBOT",  "SCRIPTER",
                                              "PROTECTOR",     "OTHER", "STOP ALL", "NEWS"};
 
-std::string TempFolder(const std::string& tag) {
-  char base[MAX_PATH + 1] = {};
-  GetTempPathA(sizeof base, base);
-  std::string folder = std::string(base) + "vandrel-e2e-" + tag + "-" +
-                       std::to_string(GetCurrentProcessId()) + "-" +
-                       std::to_string(GetTickCount64());
-  CreateDirectoryA(folder.c_str(), nullptr);
-  return folder;
-}
-
 std::vector<std::string> FileLines(const std::string& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
@@ -46,55 +33,6 @@ std::vector<std::string> FileLines(const std::string& path) {
   }
   return lines;
 }
-
-// One running vandrel.exe in a working folder with the six slot folders.
-class Vandrel {
-public:
-  explicit Vandrel(const std::string& workingFolder,
-                   const std::string& program = Win32PacketLibrary::programFolder() +
-                                                "\\vandrel.exe")
-      : process_(program, workingFolder) {
-    if (process_.started())
-      WaitFor([this] { return (window_ = process_.findWindow(win32ui::MainWindowClass)); }, 30s);
-  }
-
-  ProgramProcess& process() { return process_; }
-  HWND window() const { return window_; }
-  HWND control(const char* name) const { return FindControl(window_, ControlId(name)); }
-  void click(const char* name) const { Click(control(name)); }
-  std::string text(const char* name) const { return Text(control(name)); }
-  std::vector<std::string> lines(const char* name) const { return ListLines(control(name)); }
-  HWND chooser() const { return process_.findWindow(win32ui::ChooserWindowClass); }
-  // The one box on screen, once there is one.
-  HWND box() {
-    HWND found = nullptr;
-    WaitFor([&] {
-      const auto boxes = process_.windows("#32770");
-      if (!boxes.empty()) found = boxes.front();
-      return found != nullptr;
-    });
-    return found;
-  }
-  // Answers the question box that the click opened.
-  void answer(const std::string& text) {
-    HWND question = box();
-    ASSERT_NE(question, nullptr) << "no question box";
-    SetEditText(GetDlgItem(question, win32ui::BoxAnswerId), text);
-    PressBoxButton(question, IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
-  }
-  // Picks a combo box item the way the drop-down list does: select it, then notify.
-  void choose(const char* name, int item) const {
-    HWND combo = control(name);
-    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-    PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(ControlId(name), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo));
-  }
-
-private:
-  ProgramProcess process_;
-  HWND window_ = nullptr;
-};
 
 class VandrelExe : public ::testing::Test {
 protected:
@@ -116,26 +54,7 @@ protected:
   void chooseStandIn() {
     standIn_ = std::make_unique<StandInProcess>(UniqueClientTitle("e2e"));
     ASSERT_EQ(standIn_->startProblem(), "");
-    bot().click("BCButton1");
-    HWND chooser = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (chooser = bot().chooser()) != nullptr; }));
-    Click(GetDlgItem(chooser, win32ui::RefreshId));
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "$%08X ",
-                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(standIn_->window())));
-    const std::string expected = prefix + standIn_->title();
-    HWND list = GetDlgItem(chooser, win32ui::ListClientsId);
-    int row = -1;
-    ASSERT_TRUE(WaitFor([&] {
-      const auto lines = ListLines(list);
-      for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i] == expected) row = static_cast<int>(i);
-      return row >= 0;
-    })) << "the chooser does not list "
-        << expected;
-    ClickListRow(list, row);
-    // The chooser closes once a client is chosen.
-    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(chooser); }));
+    bot().chooseClient(standIn_->window());
   }
 
   std::unique_ptr<StandInProcess> standIn_;
