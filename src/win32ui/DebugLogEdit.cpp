@@ -3,6 +3,7 @@
 // windows.h names ReplaceFile as a macro; the text file routine keeps its own name.
 #undef ReplaceFile
 #include "ui/TextFile.h"
+#include "win32ui/FollowBottom.h"
 #include "win32ui/WinText.h"
 
 namespace vandrel::win32ui {
@@ -23,9 +24,16 @@ void DebugLogEdit::append(const std::string& entry) {
     return;
   }
   const std::string line = "\r\n" + WithCrLf(entry);
+  // The new line follows in view unless the user has scrolled up to read older ones.
+  const bool following = ShowsLastLine(memo_);
+  const auto top = SendMessageA(memo_, EM_GETFIRSTVISIBLELINE, 0, 0);
   const auto end = static_cast<WPARAM>(GetWindowTextLengthA(memo_));
   SendMessageA(memo_, EM_SETSEL, end, static_cast<LPARAM>(end));
   SendMessageA(memo_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  if (following)
+    ScrollToLastLine(memo_);
+  else
+    SendMessageA(memo_, EM_LINESCROLL, 0, top - SendMessageA(memo_, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
 std::vector<std::string> DebugLogEdit::lines() const {

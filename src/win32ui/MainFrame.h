@@ -45,7 +45,7 @@ private:
   void createControls(std::span<const window::Control> controls, HWND parent);
   HWND createControl(const window::Control& control, HWND parent, int id);
   void bind(const window::Control& control, HWND handle);
-  void bindList(LineList& list, HWND handle);
+  void bindList(LineList& list, HWND handle, bool followsNewLines);
   void startTimers();
   void windowTick(window::WindowTick tick);
 

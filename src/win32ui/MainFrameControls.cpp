@@ -2,8 +2,10 @@
 // and the messages they send.
 #include "win32ui/ControlIds.h"
 #include "win32ui/FlatButton.h"
+#include "win32ui/FollowBottom.h"
 #include "win32ui/LineGutter.h"
 #include "win32ui/MainFrame.h"
+#include "win32ui/PlaceTips.h"
 #include "win32ui/Style.h"
 #include "win32ui/WinText.h"
 
@@ -75,6 +77,7 @@ HWND MainFrame::createControl(const Control& control, HWND parent, int id) {
   case Kind::List:
     windowClass = "LISTBOX";
     style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    if (control.warningMark) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
     extended = WS_EX_CLIENTEDGE;
     break;
   case Kind::ComboBox:
@@ -110,6 +113,9 @@ HWND MainFrame::createControl(const Control& control, HWND parent, int id) {
                                 GetModuleHandleA(nullptr), this);
   SendMessageA(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (Has(control, window::Flat)) EnableHoverTracking(handle);
+  if (control.kind == Kind::List && control.warningMark)
+    SendMessageA(handle, LB_SETITEMHEIGHT, 0, ListRowHeight(handle));
+  if (Has(control, window::PlaceTips)) AttachPlaceTips(handle);
   if (Has(control, window::LineNumbers)) AttachLineGutter(handle, font);
   if (Has(control, window::CapturesKeys))
     SetWindowSubclass(handle, KeyCaptureProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -163,7 +169,7 @@ void MainFrame::bind(const Control& control, HWND handle) {
     if (editable && value < 0) SetWindowTextA(handle, control.text);
     value.changed = show;
   }
-  if (control.lines) bindList(bot_.*control.lines, handle);
+  if (control.lines) bindList(bot_.*control.lines, handle, Has(control, window::FollowsNewLines));
   if (control.botText) {
     TextField& text = bot_.*control.botText;
     memo1_ = handle;
@@ -185,16 +191,23 @@ void MainFrame::bind(const Control& control, HWND handle) {
   }
 }
 
-void MainFrame::bindList(LineList& list, HWND handle) {
+void MainFrame::bindList(LineList& list, HWND handle, bool followsNewLines) {
   auto showSelection = [handle](int row) {
     SendMessageA(handle, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
   };
-  auto showLines = [handle, &list, showSelection] {
+  auto showLines = [handle, &list, showSelection, followsNewLines] {
+    // Refilling scrolls to the top: the newest line comes back into view, or the old place.
+    const bool following = followsNewLines && ShowsLastLine(handle);
+    const auto top = SendMessageA(handle, LB_GETTOPINDEX, 0, 0);
     SendMessageA(handle, WM_SETREDRAW, FALSE, 0);
     SendMessageA(handle, LB_RESETCONTENT, 0, 0);
     for (const auto& line : list.lines())
       SendMessageA(handle, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     showSelection(list.selected());
+    if (following)
+      ScrollToLastLine(handle);
+    else if (followsNewLines)
+      SendMessageA(handle, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
     SendMessageA(handle, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(handle, nullptr, TRUE);
   };
@@ -241,6 +254,12 @@ bool MainFrame::controlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       return true;
     }
     return false;
+  case WM_NOTIFY:
+    if (AnswerPlaceTip(lParam)) {
+      result = 0;
+      return true;
+    }
+    return false;
   case WM_HSCROLL:
     if (lParam != 0) {
       trackBarMoved(reinterpret_cast<HWND>(lParam));
@@ -252,7 +271,9 @@ bool MainFrame::controlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     const Control* control = ControlById(static_cast<int>(item.CtlID));
     if (!control) return false;
-    if (item.CtlType == ODT_BUTTON) {
+    if (item.CtlType == ODT_LISTBOX) {
+      DrawListRow(item, control->warningMark);
+    } else if (item.CtlType == ODT_BUTTON) {
       const COLORREF background =
           ToColorRef(Has(*control, window::CloseColour) ? style.close : style.frame);
       DrawFlatButton(item, background, ToColorRef(style.hover), ToColorRef(style.pressed));

@@ -195,6 +195,65 @@ TEST_F(VandrelExe, ASyntaxErrorShowsTheCompilerBoxesMovesTheCaretAndUnticksEnabl
   EXPECT_TRUE(bot().process().windows("#32770").empty());
 }
 
+TEST_F(VandrelExe, TheActivityListFollowsNewLinesAndDrawsWarningsInTheWarningColours) {
+  HWND list = bot().control("activityList");
+  HWND memo = bot().control("memo1");
+  // Each failed compile is a warning line of its own: the error's column differs each time.
+  auto failCompile = [&](int column) {
+    SetEditText(memo, "var\r\n  hp: integer;\r\nbegin\r\n  hp := " + std::string(column, ' ') +
+                          "gethp\r\n  if hp < 100 then say('exura');\r\nend.");
+    const auto before = ListLines(list).size();
+    bot().click("CheckBox5");
+    for (int boxes = 0; boxes < 2; ++boxes) {
+      HWND box = bot().box();
+      ASSERT_NE(box, nullptr);
+      PressBoxButton(box, IDOK);
+      ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    }
+    ASSERT_TRUE(WaitFor([&] { return ListLines(list).size() > before; }));
+  };
+  bot().click("BCButton5");
+  const auto rowHeight = SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+  RECT inside;
+  GetClientRect(list, &inside);
+  ASSERT_GT(rowHeight, 0);
+  const int visibleRows = static_cast<int>(inside.bottom / rowHeight);
+  for (int k = 0; k < visibleRows + 3; ++k)
+    failCompile(k);
+  const auto lines = ListLines(list);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(visibleRows + 3));
+  EXPECT_NE(lines.back().find("Warning: Script stopped: "), std::string::npos) << lines.back();
+  const auto lastInView = [&] {
+    return SendMessageA(list, LB_GETTOPINDEX, 0, 0) + visibleRows >=
+           static_cast<LRESULT>(ListLines(list).size());
+  };
+  EXPECT_TRUE(lastInView()) << "top row " << SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+
+  // Scrolled up by the user, the list stays where it is when a line comes.
+  SendMessageA(list, WM_VSCROLL, SB_TOP, 0);
+  failCompile(visibleRows + 3);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+  SendMessageA(list, WM_VSCROLL, SB_BOTTOM, 0);
+  failCompile(visibleRows + 4);
+  EXPECT_TRUE(lastInView()) << "top row " << SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+
+  // On the screen, the warning lines stand on their light red with dark red text.
+  bot().click("BCButton3");
+  SetWindowPos(bot().window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(bot().window());
+  EXPECT_TRUE(WaitFor([&] {
+    int width = 0, height = 0;
+    const auto pixels = ScreenPixels(list, width, height);
+    bool background = false, text = false;
+    for (std::size_t at = 0; at + 2 < pixels.size(); at += 3) {
+      const int r = pixels[at], g = pixels[at + 1], b = pixels[at + 2];
+      background = background || (r == 255 && g == 228 && b == 228);
+      text = text || (r > 120 && g < 60 && b < 60);
+    }
+    return background && text;
+  })) << "no line in red 190, green 0, blue 0 on red 255, green 228, blue 228";
+}
+
 TEST_F(VandrelExe, StopAllFlipsToStartAllAndBack) {
   bot().click("BCButton10");
   EXPECT_TRUE(WaitFor([&] { return bot().text("BCButton10") == "START ALL"; }));
