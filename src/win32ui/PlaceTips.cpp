@@ -16,17 +16,17 @@ constexpr const char* TipProperty = "VandrelPlaceTip";
 
 // The list row under the pointer, or -1.
 int RowAt(HWND list, POINT inside) {
-  const auto hit = static_cast<DWORD>(
-      SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(inside.x, inside.y)));
+  const auto hit =
+      static_cast<DWORD>(SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(inside.x, inside.y)));
   return HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
 }
 
 // A tooltip asks for its text once per tool: a new row under the pointer asks again.
-LRESULT CALLBACK ListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
-                               UINT_PTR, DWORD_PTR tip) {
+LRESULT CALLBACK ListProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR tip) {
   if (message == WM_MOUSEMOVE) {
-    const int row = RowAt(list, {static_cast<short>(LOWORD(lParam)),
-                                 static_cast<short>(HIWORD(lParam))});
+    const int row =
+        RowAt(list, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
     const auto shown = reinterpret_cast<INT_PTR>(GetPropA(list, RowProperty)) - 1;
     if (row != shown) {
       SetPropA(list, RowProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(row + 1)));
