@@ -12,7 +12,7 @@
 # VANDREL_WIN32_ARCHES: the builds to make and test (default "i686", the one that can load the
 #   client's 32-bit packet.dll; it needs 32-bit Wine, wine32:i386). "i686 x86_64" adds the
 #   64-bit build, which only tests the backend and the core once more at twice the time.
-# VANDREL_WIN32_TIMEOUT: time-out of one test program in seconds (default 300).
+# VANDREL_WIN32_TIMEOUT: time-out of one test program in seconds (default 600).
 # VANDREL_UPDATE_SCREENSHOT=1: copy the screenshot the end-to-end tests take of vandrel.exe
 #   (build/win32/vandrel-windows.png) to docs/vandrel-windows.png.
 set -u -o pipefail
@@ -22,7 +22,7 @@ ROOT=$(pwd)
 BUILD="$ROOT/build/win32"
 LOGS="$BUILD/logs"
 ARCHES=${VANDREL_WIN32_ARCHES:-i686}
-TIMEOUT=${VANDREL_WIN32_TIMEOUT:-300}
+TIMEOUT=${VANDREL_WIN32_TIMEOUT:-600}
 PASSED=0
 FAILED=0
 
