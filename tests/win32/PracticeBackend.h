@@ -6,25 +6,9 @@
 
 namespace vandrel::test {
 
-class PracticeBackend {
+class PracticeBackend : public Win32Platform {
 public:
-  PracticeBackend() : packets_(PracticeClientProcess::PracticeFolder()) {}
-  PracticeBackend(const PracticeBackend&) = delete;
-  PracticeBackend& operator=(const PracticeBackend&) = delete;
-  Platform& platform() { return platform_; }
-
-private:
-  Win32ProcessMemory memory_;
-  Win32Windows windows_;
-  Win32Input input_;
-  Win32KeyState keys_;
-  Win32PacketLibrary packets_;
-  Win32Sound sound_;
-  Win32Clock clock_;
-  Win32Random random_;
-  Win32Privilege privilege_;
-  Platform platform_{memory_, windows_, input_,  keys_,     packets_,
-                     sound_,  clock_,   random_, privilege_};
+  PracticeBackend() : Win32Platform(PracticeClientProcess::PracticeFolder()) {}
 };
 
 // The chooser's line for the practice client's window.

@@ -9,11 +9,15 @@
 #include "platform/win32/Win32Sound.h"
 #include "platform/win32/Win32Windows.h"
 
+#include <string>
+
 namespace vandrel {
 
 class Win32Platform {
 public:
   Win32Platform();
+  // With packet.dll taken from `packetFolder` instead of the program's own folder.
+  explicit Win32Platform(std::string packetFolder);
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
 

@@ -107,43 +107,4 @@ void HuntHarness::placePlayer(test::PracticeClient& practice, Square at) {
   if (!seen) throw std::runtime_error("the bot does not read the player where the client put it");
 }
 
-void HuntRecord::read(test::PracticeClient& practice) {
-  for (const Json& event : practice.events(last)) {
-    last = std::max(last, event.value("n", std::uint64_t{0}));
-    const std::string kind = event.value("kind", "");
-    if (kind == "world") {
-      const std::string what = event.value("what", "");
-      if (what == "floor_changed") {
-        ++floorChanges;
-        floorsVisited.insert(event["details"]["from"]["z"].get<int>());
-        floorsVisited.insert(event["details"]["to"]["z"].get<int>());
-      } else if (what == "died") {
-        killedNames.push_back(event["details"].value("name", ""));
-      }
-    } else if (kind == "packet") {
-      const std::string name = event.value("name", "");
-      if (name == "attack") attacked.push_back(event["id"].get<std::uint32_t>());
-      if (name == "move" && event["to"].value("container", -1) == 0 &&
-          event["from"].value("container", 0) != 0 &&
-          event.value("effect", "").rfind("moved", 0) == 0)
-        ++lootMoves;
-    }
-  }
-}
-
-namespace {
-int CountIn(const Json& item, std::uint32_t itemId) {
-  if (!item.is_object()) return 0;
-  int total = item.value("id", 0u) == itemId ? item.value("count", 1) : 0;
-  if (item.contains("items"))
-    for (const Json& inner : item["items"])
-      total += CountIn(inner, itemId);
-  return total;
-}
-} // namespace
-
-int CountWorn(const Json& state, std::uint32_t itemId) {
-  return CountIn(state["equipment"]["slots"]["3"], itemId);
-}
-
 } // namespace vandrel::e2e

@@ -2,6 +2,7 @@
 // Drives the real main window the way a user does (buttons, check boxes, question boxes, the
 // client chooser) over the Linux backend, against a running practice client.
 #include "../RunUntil.h"
+#include "HuntRecord.h"
 #include "PracticeClient.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "ui/MainWindow.h"
@@ -51,19 +52,8 @@ private:
   QStringList errorsShown_;
 };
 
-// What the practice client's state and event log say about a hunt.
-struct HuntRecord {
-  std::set<int> floorsVisited;
-  int floorChanges = 0;
-  std::vector<std::uint32_t> attacked; // ids in attack messages, in order
-  std::vector<std::string> killedNames;
-  int lootMoves = 0; // move messages that the world carried out into container 0
-  std::uint64_t last = 0;
-
-  void read(test::PracticeClient& practice);
-};
-
-// Total count of one item id in the worn backpack, bags inside it included.
-int CountWorn(const Json& state, std::uint32_t itemId);
+using test::CountWorn;
+using test::HuntRecord;
+using test::IdsNamed;
 
 } // namespace vandrel::e2e

@@ -53,13 +53,6 @@ void ListMonstersAndLoot(HuntHarness& hunt) {
   hunt.clickAndAnswer("Button7", QString::number(Worm));
 }
 
-std::set<std::uint32_t> IdsNamed(const Json& state, const std::string& name) {
-  std::set<std::uint32_t> ids;
-  for (const Json& creature : state["creatures"])
-    if (creature.value("name", "") == name) ids.insert(creature["id"].get<std::uint32_t>());
-  return ids;
-}
-
 // The demo cave at twice its pace. Its backpack holds no bag on purpose: the body step uses
 // item 1987 in every open container, and a bag there would open in the backpack's place.
 test::PracticeClientOptions FastDemo() {

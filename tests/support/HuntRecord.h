@@ -1,6 +1,7 @@
 #pragma once
-// What the Windows practice client's state and event log say about a hunt.
-#include "PracticeClientProcess.h"
+// What a practice client's state and event log say about a hunt: the same reading for the
+// Linux client and the Windows one.
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +22,7 @@ struct HuntRecord {
   std::uint64_t last = 0;
 
   // Takes in the events logged since the last read.
-  void read(PracticeClientProcess& practice) {
+  template <class Practice> void read(Practice& practice) {
     const nlohmann::json answer = practice.checked({{"cmd", "events"}, {"since", last}});
     for (const nlohmann::json& event : answer["events"]) {
       last = std::max(last, event.value("n", std::uint64_t{0}));
