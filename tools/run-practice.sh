@@ -22,7 +22,6 @@ fail() {
   exit 1
 }
 
-
 build() {
   if [[ ! -f $BUILD/build.ninja ]]; then
     say "Configuring build/"

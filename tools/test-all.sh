@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Vandrel twice (normal, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs the whole test suite in each, under one private X
-# server. Exits non-zero when anything failed.
+# Installs what is missing, builds Vandrel three times and runs the whole test suite of each
+# under one private X server: the normal build, the 32-bit Windows build under Wine
+# (tools/win32-test.sh), and a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Exits non-zero when anything failed.
 #
 #   bash tools/test-all.sh
 #
@@ -17,9 +18,6 @@ LOGS="$ROOT/build/logs"
 source "$ROOT/tools/install-packages.sh"
 
 say() { printf '\n==> %s\n' "$*"; }
-
-# ---- Packages --------------------------------------------------------------------------------
-
 
 # ---- The shared X server ---------------------------------------------------------------------
 
@@ -108,15 +106,12 @@ start_xvfb || exit 1
 
 build_and_test normal
 
-WIN32_RESULT="not present (tools/win32-test.sh)"
-if [[ -f "$ROOT/tools/win32-test.sh" ]]; then
-  say "[win32] tools/win32-test.sh"
-  if bash "$ROOT/tools/win32-test.sh"; then
-    WIN32_RESULT="passed"
-  else
-    WIN32_RESULT="FAILED (exit $?)"
-    FAILED=1
-  fi
+say "[win32] tools/win32-test.sh"
+if bash "$ROOT/tools/win32-test.sh"; then
+  WIN32_RESULT="passed"
+else
+  WIN32_RESULT="FAILED (exit $?)"
+  FAILED=1
 fi
 
 # Full stacks at every allocation, so leak suppressions can match frames inside libraries
