@@ -41,9 +41,6 @@ finish() {
 # ---- Packages --------------------------------------------------------------------------------
 
 source "$ROOT/tools/install-packages.sh"
-
-
-
 if ! install_missing_packages "$ROOT/tools/packages-win32.txt" --no-install-recommends >"$LOGS/apt.log" 2>&1; then
   tail -n 20 "$LOGS/apt.log"
   fail "package installation failed"
@@ -141,7 +138,9 @@ count_results() {
 # another.
 is_window_test() {
   case $(basename "$1") in
-  vandrel_win32_tests.exe | *e2e*.exe | *hunt*.exe | practice_*win32_tests.exe) return 0 ;;
+  platform_win32_unit_tests.exe | *_win32_gui_tests.exe | *_win32_e2e_tests.exe | *_win32_hunt_tests.exe)
+    return 0
+    ;;
   *) return 1 ;;
   esac
 }
@@ -183,7 +182,7 @@ for arch in $ARCHES; do
     fail "$arch: build failed (see $LOGS/$arch-build.log)"
   fi
   note "$arch: built at $SECONDS s"
-  if [[ ! -x $dir/bin/vandrel_win32_tests.exe ]]; then
+  if [[ ! -x $dir/bin/platform_win32_unit_tests.exe ]]; then
     fail "$arch: the conformance tests were not built"
   fi
   if [[ $arch == i686 ]]; then

@@ -1,4 +1,6 @@
-// The cavebot's end-to-end tests run inside one Qt application on the shared X display.
+// main() of the end-to-end suites: they drive real windows on the shared X display, so they
+// refuse to run without one (listing them needs none), inside one Qt application on the xcb
+// platform. Closing the last window of a test must not end the application the next one uses.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +8,7 @@
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     std::fprintf(stderr,

@@ -272,7 +272,7 @@ TEST(PacketLibrary, TheDefaultFolderIsTheProgramsOwn) {
   const std::string folder = DlPacketLibrary::programFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.front(), '/');
-  EXPECT_TRUE(fs::exists(fs::path(folder) / "vandrel-linux-backend-tests"));
+  EXPECT_TRUE(fs::exists(fs::path(folder) / VANDREL_TEST_PROGRAM_NAME));
   DlPacketLibrary library;
   EXPECT_EQ(library.expectedLocation(), folder + "/libpacket.so");
 }

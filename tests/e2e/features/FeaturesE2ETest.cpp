@@ -294,9 +294,3 @@ TEST_F(FeaturesE2E, ASyntaxErrorShowsCompilerBoxesAndUnticksEnabled) {
 
 } // namespace
 } // namespace vandrel
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -5,7 +5,6 @@
 #include "ui/ClientChooser.h"
 #include "ui/MainWindow.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -305,17 +304,3 @@ TEST(UiE2e, EveryWindowOfTheProgramCarriesItsRandomWordOrNoName) {
 
 } // namespace
 } // namespace vandrel
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    std::fprintf(stderr,
-                 "These tests need an X display in $DISPLAY (the test script starts Xvfb).\n");
-    return 1;
-  }
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  QApplication application(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  return RUN_ALL_TESTS();
-}

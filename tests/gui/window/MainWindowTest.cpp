@@ -2,6 +2,7 @@
 // chooser, the status informer, the debug log, the news, the caption and the profile slots.
 #include "NewsServer.h"
 #include "WindowFixture.h"
+#include "WindowTestMain.h"
 #include "client/ClientMemoryMap.h"
 #include "core/Errors.h"
 #include "ui/ClientChooser.h"
@@ -731,13 +732,7 @@ private slots:
 } // namespace vandrel::test
 
 int main(int argc, char** argv) {
-  // Nothing in these tests may reach past this machine: the built-in news address is replaced
-  // by a closed local port for every window that is not given its own.
-  qputenv("VANDREL_NEWS_ADDRESS", "http://127.0.0.1:9/tibianic-info.txt");
-  qputenv("VANDREL_SCRIPT_LIBRARY_ADDRESS", "http://127.0.0.1:9/showthread.php?tid=6");
-  QApplication application(argc, argv);
-  vandrel::test::MainWindowTest test;
-  return QTest::qExec(&test, argc, argv);
+  return vandrel::test::RunWindowTests<vandrel::test::MainWindowTest>(argc, argv);
 }
 
 #include "MainWindowTest.moc"
