@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Vandrel for Windows with MinGW-w64 (no Qt): vandrel.exe with its native Win32
-# window, the Win32 backend's conformance tests, the unit tests and the end-to-end tests that
-# drive vandrel.exe from outside, and runs them under Wine. Makes the Windows package
+# window, the Win32 backend's conformance tests, the unit tests, the Windows practice client's
+# tests and the end-to-end tests and hunts that drive vandrel.exe from outside, and runs them
+# under Wine. Makes the Windows package
 # (tools/package-windows.sh) and starts vandrel.exe from the unzipped package. Installs what
 # is missing first (the packages of tools/packages-win32.txt). Prints "N passed, N failed" and
 # the time taken last, and exits non-zero when anything failed.
@@ -11,7 +12,8 @@
 # DISPLAY: the X server for Wine's windows; when empty, a private Xvfb is started.
 # VANDREL_WIN32_ARCHES: the builds to make and test (default "i686", the one that can load the
 #   client's 32-bit packet.dll; it needs 32-bit Wine, wine32:i386). "i686 x86_64" adds the
-#   64-bit build, which only tests the backend and the core once more at twice the time.
+#   64-bit build, which has no practice client and runs the other tests once more at twice
+#   the time.
 # VANDREL_WIN32_TIMEOUT: time-out of one test program in seconds (default 600).
 # VANDREL_UPDATE_SCREENSHOT=1: copy the screenshot the end-to-end tests take of vandrel.exe
 #   (build/win32/vandrel-windows.png) to docs/vandrel-windows.png.
