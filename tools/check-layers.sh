@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Checks every #include line against the layer rules of docs/architecture.md and prints each
+# include that crosses them as "file:line: what it includes: the rule". Exits 1 when there is
+# one, 2 when the root is not a repository root. The tables below are the rules themselves; the
+# document describes them.
+#
+#   bash tools/check-layers.sh [repository root]
+set -u -o pipefail
+
+# Where a file lives, and the src/ folders its includes may name. The longest matching path
+# counts. "*" is any folder; "-" is none: the practice client is written from the game's rules,
+# never from the bot's code, and its quoted includes stay inside practice/. A backend's folder
+# (platform/linux, platform/win32) is a folder of its own: "platform" names the neutral headers.
+LAYERS='
+src/platform   platform platform/linux platform/win32
+src/script     script
+src/client     client platform
+src/actions    actions client platform
+src/bot        bot actions client platform
+src/cavebot    cavebot bot actions client platform
+src/features   features bot actions client platform
+src/scripter   scripter script bot actions client platform
+src/profiles   profiles cavebot features bot actions client platform
+src/window     window profiles scripter cavebot features bot actions client platform
+src/ui         ui window profiles scripter script cavebot features bot actions client platform
+src/win32ui    win32ui window profiles scripter script cavebot features bot actions client platform
+app            *
+tests          *
+bench          *
+practice       -
+'
+
+# Toolkit and system headers: a kind; an extended regular expression on the name in <...>; the
+# paths that may include them (a path is a folder or a single file).
+HEADERS='
+Qt ; ^Q ; src/ui src/platform/linux/sound practice app/vandrel/main.cpp tests bench
+Win32 ; ^(windows|winsock2|ws2tcpip|winhttp|wininet|commctrl|commdlg|shellapi|shlobj|shlwapi|sddl|mmsystem|tlhelp32|psapi|objbase|ole2|io|process|direct|conio)\.h$ ; src/platform src/win32ui practice app tests bench
+POSIX and X11 ; ^(X11|xcb|sys|netinet|arpa|linux)/|^(unistd|fcntl|dlfcn|poll|signal|pthread|spawn|termios|dirent|pwd|grp|syslog|sched|semaphore|netdb)\.h$ ; src/platform practice app tests bench
+'
+
+ROOT=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+cd "$ROOT" 2>/dev/null && [[ -d src ]] || {
+  echo "check-layers: no src/ folder in $ROOT" >&2
+  exit 2
+}
+
+declare -A MAY=()
+while read -r place allowed; do
+  [[ -n $place ]] && MAY[$place]=$allowed
+done <<<"$LAYERS"
+KINDS=() PATTERNS=() PLACES=()
+while IFS=';' read -r kind pattern places; do
+  [[ -n $kind ]] || continue
+  read -r kind <<<"$kind" # trimmed
+  read -r pattern <<<"$pattern"
+  read -r places <<<"$places"
+  KINDS+=("$kind") PATTERNS+=("$pattern") PLACES+=("$places")
+done <<<"$HEADERS"
+
+status=0
+fail() {
+  echo "$1"
+  status=1
+}
+
+# A folder under src/ that the table does not name has no rules yet.
+for folder in src/*/; do
+  folder=${folder%/}
+  [[ -n ${MAY[$folder]+set} ]] || fail "$folder: a folder the layer rules do not know"
+done
+
+# PLACE = the entry of the table that governs a path (the longest that matches), or empty.
+place_of() {
+  local path=$1
+  PLACE=""
+  while :; do
+    [[ -n ${MAY[$path]+set} ]] && {
+      PLACE=$path
+      return
+    }
+    [[ $path == */* ]] || return
+    path=${path%/*}
+  done
+}
+
+# FOUND = a quoted include's file: next to the including file, else below the include root of
+# its place (practice/ for the practice client, src/ for the rest), with "." and ".." folded;
+# empty when neither holds it.
+resolve() {
+  local file=$1 header=$2 root=$3 path
+  FOUND=""
+  if [[ -f ${file%/*}/$header ]]; then
+    path=${file%/*}/$header
+  elif [[ -f $root/$header ]]; then
+    path=$root/$header
+  else
+    return
+  fi
+  local -a parts out=()
+  local part
+  IFS=/ read -r -a parts <<<"$path"
+  for part in "${parts[@]}"; do
+    case $part in
+      "" | .) ;;
+      ..) ((${#out[@]})) && unset 'out[-1]' ;;
+      *) out+=("$part") ;;
+    esac
+  done
+  local IFS=/
+  FOUND="${out[*]}"
+}
+
+allowed_here() { # path, list of paths
+  local path=$1 entry
+  for entry in $2; do
+    [[ $path == "$entry" || $path == "$entry"/* ]] && return 0
+  done
+  return 1
+}
+
+while IFS= read -r match; do
+  file=${match%%:*}
+  rest=${match#*:}
+  number=${rest%%:*}
+  line=${rest#*:}
+  place_of "$file"
+  [[ -n $PLACE ]] || continue # a file outside the checked places
+  place=$PLACE
+  may=${MAY[$place]}
+  root=src
+  [[ $may == - ]] && root=practice
+
+  if [[ $line =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+    header=${BASH_REMATCH[1]}
+    shown="\"$header\""
+    resolve "$file" "$header" "$root"
+    target=$FOUND
+  elif [[ $line =~ \#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
+    header=${BASH_REMATCH[1]}
+    shown="<$header>"
+    target=""
+    [[ -f src/$header ]] && target=src/$header
+    kind_failed=""
+    for i in "${!KINDS[@]}"; do
+      [[ $header =~ ${PATTERNS[i]} ]] || continue
+      allowed_here "$file" "${PLACES[i]}" && continue
+      fail "$file:$number: includes $shown: ${KINDS[i]} headers only in ${PLACES[i]// /, }"
+      kind_failed=1
+    done
+    [[ -n $kind_failed ]] && continue
+  else
+    continue
+  fi
+
+  if [[ $may == - ]]; then
+    if [[ $target == src/* ]] || [[ $shown == \"* && $target != practice/* ]]; then
+      fail "$file:$number: includes $shown: practice/ includes only its own files, nothing of src/"
+    fi
+    continue
+  fi
+  [[ $target == src/* ]] || continue # a system, generated or test-support header
+  [[ $may == "*" ]] && continue
+  folder=${target#src/}
+  backend=${folder#*/}
+  folder=${folder%%/*}
+  [[ $folder == platform && $backend == */* && -d src/platform/${backend%%/*} ]] &&
+    folder=platform/${backend%%/*}
+  if [[ " $may " != *" $folder "* ]]; then
+    fail "$file:$number: includes $shown: ${place#src/} may not include $folder (only ${may// /, })"
+  fi
+done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
+  --include='*.c' '^[[:space:]]*#[[:space:]]*include' src app practice tests bench 2>/dev/null)
+
+exit $status
