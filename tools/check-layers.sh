@@ -63,10 +63,13 @@ fail() {
   status=1
 }
 
-# A folder under src/ that the table does not name has no rules yet.
-for folder in src/*/; do
-  folder=${folder%/}
-  [[ -n ${MAY[$folder]+set} ]] || fail "$folder: a folder the layer rules do not know"
+# A folder under src/ that the table does not name has no rules yet, nor has code beside them.
+for entry in src/*; do
+  if [[ -d $entry ]]; then
+    [[ -n ${MAY[$entry]+set} ]] || fail "$entry: a folder the layer rules do not know"
+  elif [[ $entry =~ \.(h|hpp|cpp|cc|c)$ ]]; then
+    fail "$entry: code outside the layer folders"
+  fi
 done
 
 # PLACE = the entry of the table that governs a path (the longest that matches), or empty.

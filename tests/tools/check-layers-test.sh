@@ -89,8 +89,14 @@ good_tree "$WORK/case"
 put "$WORK/case/src/extras/Extra.h" '#pragma once'
 expect "an unknown src/ folder" 1 "src/extras: a folder the layer rules do not know" "$WORK/case"
 
+rm -rf "$WORK/case"
+good_tree "$WORK/case"
+put "$WORK/case/src/Loose.cpp" '#include <string>'
+put "$WORK/case/src/CMakeLists.txt" 'add_subdirectory(platform)'
+expect "code directly in src/" 1 "src/Loose.cpp: code outside the layer folders" "$WORK/case"
+
 mkdir -p "$WORK/empty"
 expect "a folder without src/" 2 "check-layers: no src/ folder in $WORK/empty" "$WORK/empty"
 
-((failures == 0)) && echo "check-layers: all $((${#CASES[@]} + 3)) trees as expected"
+((failures == 0)) && echo "check-layers: all $((${#CASES[@]} + 4)) trees as expected"
 ((failures == 0))
