@@ -39,10 +39,10 @@ POSIX and X11 ; ^(X11|xcb|sys|netinet|arpa|linux)/|^(unistd|fcntl|dlfcn|poll|sig
 '
 
 ROOT=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
-cd "$ROOT" 2>/dev/null && [[ -d src ]] || {
+if ! cd "$ROOT" 2>/dev/null || [[ ! -d src ]]; then
   echo "check-layers: no src/ folder in $ROOT" >&2
   exit 2
-}
+fi
 
 declare -A MAY=()
 while read -r place allowed; do
