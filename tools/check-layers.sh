@@ -1,41 +1,43 @@
 #!/usr/bin/env bash
 # Checks every #include line against the layer rules of docs/architecture.md and prints each
 # include that crosses them as "file:line: what it includes: the rule". Exits 1 when there is
-# one, 2 when the root is not a repository root. The tables below are the rules themselves; the
-# document describes them.
+# one, 2 when the root is not a repository root. The table RULES below is the source of the
+# rules; the document describes it.
 #
 #   bash tools/check-layers.sh [repository root]
 set -u -o pipefail
 
-# Where a file lives, and the src/ folders its includes may name. The longest matching path
-# counts. "*" is any folder; "-" is none: the practice client is written from the game's rules,
-# never from the bot's code, and its quoted includes stay inside practice/. A backend's folder
-# (platform/linux, platform/win32) is a folder of its own: "platform" names the neutral headers.
-LAYERS='
-src/platform   platform platform/linux platform/win32
-src/script     script
-src/client     client platform
-src/actions    actions client platform
-src/bot        bot actions client platform
-src/cavebot    cavebot bot actions client platform
-src/features   features bot actions client platform
-src/scripter   scripter script bot actions client platform
-src/profiles   profiles cavebot features bot actions client platform
-src/window     window profiles scripter cavebot features bot actions client platform
-src/ui         ui window profiles scripter script cavebot features bot actions client platform
-src/win32ui    win32ui window profiles scripter script cavebot features bot actions client platform
-app            *
-tests          *
-bench          *
-practice       -
+# The rules: where a file lives (the longest matching path counts: a folder or a single file),
+# the toolkit and system headers it may include, and the src/ folders its includes may name.
+# "*" is any folder, "-" none. The practice client is written from the game's rules, never from
+# the bot's code: it names no src/ folder, and its quoted includes stay inside practice/. A
+# backend (platform/linux, platform/win32) is a folder of its own; "platform" is the neutral part.
+RULES='
+src/platform              win32,posix     platform platform/linux platform/win32
+src/platform/linux/sound  qt,win32,posix  platform platform/linux platform/win32
+src/script                -               script
+src/client                -               client platform
+src/actions               -               actions client platform
+src/bot                   -               bot actions client platform
+src/cavebot               -               cavebot bot actions client platform
+src/features              -               features bot actions client platform
+src/scripter              -               scripter script bot actions client platform
+src/profiles              -               profiles cavebot features bot actions client platform
+src/window                -               window profiles scripter cavebot features bot actions client platform
+src/ui                    qt              ui window profiles scripter script cavebot features bot actions client platform
+src/win32ui               win32           win32ui window profiles scripter script cavebot features bot actions client platform
+app                       win32,posix     *
+app/vandrel/main.cpp      qt,win32,posix  *
+tests                     qt,win32,posix  *
+bench                     qt,win32,posix  *
+practice                  qt,win32,posix  -
 '
 
-# Toolkit and system headers: a kind; an extended regular expression on the name in <...>; the
-# paths that may include them (a path is a folder or a single file).
-HEADERS='
-Qt ; ^Q ; src/ui src/platform/linux/sound practice app/vandrel/main.cpp tests bench
-Win32 ; ^(windows|winsock2|ws2tcpip|winhttp|wininet|commctrl|commdlg|shellapi|shlobj|shlwapi|sddl|mmsystem|tlhelp32|psapi|objbase|ole2|io|process|direct|conio)\.h$ ; src/platform src/win32ui practice app tests bench
-POSIX and X11 ; ^(X11|xcb|sys|netinet|arpa|linux)/|^(unistd|fcntl|dlfcn|poll|signal|pthread|spawn|termios|dirent|pwd|grp|syslog|sched|semaphore|netdb)\.h$ ; src/platform practice app tests bench
+# The headers of each kind, by an extended regular expression on the name in <...>.
+HEADER_KINDS='
+qt     Qt             ^Q
+win32  Win32          ^(windows|winsock2|ws2tcpip|winhttp|wininet|commctrl|commdlg|shellapi|shlobj|shlwapi|sddl|mmsystem|tlhelp32|psapi|objbase|ole2|io|process|direct|conio)\.h$
+posix  POSIX and X11  ^(X11|xcb|sys|netinet|arpa|linux)/|^(unistd|fcntl|dlfcn|poll|signal|pthread|spawn|termios|dirent|pwd|grp|syslog|sched|semaphore|netdb)\.h$
 '
 
 ROOT=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -44,18 +46,32 @@ if ! cd "$ROOT" 2>/dev/null || [[ ! -d src ]]; then
   exit 2
 fi
 
-declare -A MAY=()
-while read -r place allowed; do
-  [[ -n $place ]] && MAY[$place]=$allowed
-done <<<"$LAYERS"
-KINDS=() PATTERNS=() PLACES=()
-while IFS=';' read -r kind pattern places; do
+declare -A MAY=() HEADERS_AT=()
+ORDER=()
+while read -r place headers allowed; do
+  [[ -n $place ]] || continue
+  ORDER+=("$place")
+  MAY[$place]=$allowed
+  HEADERS_AT[$place]=",$headers,"
+done <<<"$RULES"
+KINDS=() NAMES=() PATTERNS=() WHERE=()
+while read -r kind name; do
   [[ -n $kind ]] || continue
-  read -r kind <<<"$kind" # trimmed
-  read -r pattern <<<"$pattern"
-  read -r places <<<"$places"
-  KINDS+=("$kind") PATTERNS+=("$pattern") PLACES+=("$places")
-done <<<"$HEADERS"
+  pattern=${name##* }
+  name=${name% "$pattern"}
+  read -r name <<<"$name" # trimmed
+  # The places that may, for the messages; a place inside one of them goes without saying.
+  where=""
+  for place in "${ORDER[@]}"; do
+    [[ ${HEADERS_AT[$place]} == *",$kind,"* ]] || continue
+    inner=""
+    for other in "${ORDER[@]}"; do
+      [[ $place == "$other"/* && ${HEADERS_AT[$other]} == *",$kind,"* ]] && inner=1
+    done
+    [[ -z $inner ]] && where+="${where:+, }$place"
+  done
+  KINDS+=("$kind") NAMES+=("$name") PATTERNS+=("$pattern") WHERE+=("$where")
+done <<<"$HEADER_KINDS"
 
 status=0
 fail() {
@@ -113,14 +129,6 @@ resolve() {
   FOUND="${out[*]}"
 }
 
-allowed_here() { # path, list of paths
-  local path=$1 entry
-  for entry in $2; do
-    [[ $path == "$entry" || $path == "$entry"/* ]] && return 0
-  done
-  return 1
-}
-
 while IFS= read -r match; do
   file=${match%%:*}
   rest=${match#*:}
@@ -143,14 +151,10 @@ while IFS= read -r match; do
     shown="<$header>"
     target=""
     [[ -f src/$header ]] && target=src/$header
-    kind_failed=""
     for i in "${!KINDS[@]}"; do
-      [[ $header =~ ${PATTERNS[i]} ]] || continue
-      allowed_here "$file" "${PLACES[i]}" && continue
-      fail "$file:$number: includes $shown: ${KINDS[i]} headers only in ${PLACES[i]// /, }"
-      kind_failed=1
+      [[ $header =~ ${PATTERNS[i]} && ${HEADERS_AT[$place]} != *",${KINDS[i]},"* ]] &&
+        fail "$file:$number: includes $shown: ${NAMES[i]} headers only in ${WHERE[i]}"
     done
-    [[ -n $kind_failed ]] && continue
   else
     continue
   fi
