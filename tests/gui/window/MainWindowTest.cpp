@@ -2,8 +2,8 @@
 // chooser, the status informer, the debug log, the news, the caption and the profile slots.
 #include "NewsServer.h"
 #include "WindowFixture.h"
+#include "bot/Errors.h"
 #include "client/ClientMemoryMap.h"
-#include "core/Errors.h"
 #include "ui/ClientChooser.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/NewsFetcher.h"

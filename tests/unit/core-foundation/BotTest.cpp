@@ -1,5 +1,5 @@
 // The shared bot: its start state, STOP ALL / START ALL, and the alarm.
-#include "core/Bot.h"
+#include "bot/Bot.h"
 #include "BotFixture.h"
 #include "client/ClientMemoryMap.h"
 

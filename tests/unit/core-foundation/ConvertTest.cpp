@@ -1,7 +1,7 @@
 // Text-to-number conversions and their error messages.
-#include "core/Convert.h"
+#include "bot/Convert.h"
 #include "../client/CaseTable.h"
-#include "core/Errors.h"
+#include "bot/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The list lines the features work on: selection rules and change notifications.
-#include "core/LineList.h"
-#include "core/Errors.h"
+#include "bot/LineList.h"
+#include "bot/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The activity list itself, the client's warnings from the status informer, and "Alarm on
 // warnings", in virtual time.
 #include "BotFixture.h"
+#include "bot/FeatureStates.h"
 #include "client/ClientMemoryMap.h"
-#include "core/FeatureStates.h"
-#include "core/StatusInformer.h"
+#include "features/StatusInformer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ui/ProfileSlots.h"
+#include "profiles/ProfileSlots.h"
 
 #include "BotFixture.h"
-#include "ui/TextFile.h"
+#include "profiles/TextFile.h"
 
 #include <filesystem>
 #include <fstream>

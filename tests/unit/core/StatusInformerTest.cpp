@@ -1,4 +1,4 @@
-#include "core/StatusInformer.h"
+#include "features/StatusInformer.h"
 
 #include "BotFixture.h"
 #include "client/ClientMemoryMap.h"

@@ -1,6 +1,6 @@
 // The widths the status informer writes and reads, checked on the bytes next to each cell.
 #include "BotFixture.h"
-#include "core/StatusInformer.h"
+#include "features/StatusInformer.h"
 
 #include <gtest/gtest.h>
 

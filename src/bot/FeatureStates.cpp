@@ -1,6 +1,6 @@
-#include "core/FeatureStates.h"
+#include "bot/FeatureStates.h"
 
-#include "core/Bot.h"
+#include "bot/Bot.h"
 
 namespace vandrel {
 

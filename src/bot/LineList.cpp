@@ -1,6 +1,6 @@
-#include "core/LineList.h"
+#include "bot/LineList.h"
 
-#include "core/Errors.h"
+#include "bot/Errors.h"
 
 namespace vandrel {
 

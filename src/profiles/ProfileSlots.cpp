@@ -1,7 +1,7 @@
-#include "ui/ProfileSlots.h"
+#include "profiles/ProfileSlots.h"
 
-#include "core/Bot.h"
-#include "ui/TextFile.h"
+#include "bot/Bot.h"
+#include "profiles/TextFile.h"
 
 #include <functional>
 #include <vector>

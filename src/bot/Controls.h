@@ -1,7 +1,7 @@
 #pragma once
 // The values of the main window's switches, edit fields and feature-written captions, under
 // the controls' names. The window shows them and writes user changes back.
-#include "core/Setting.h"
+#include "bot/Setting.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "core/Bot.h"
+#include "bot/Bot.h"
 
-#include "core/FeatureStates.h"
+#include "bot/FeatureStates.h"
 
 namespace vandrel {
 

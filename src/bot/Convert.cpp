@@ -1,6 +1,6 @@
-#include "core/Convert.h"
+#include "bot/Convert.h"
 
-#include "core/Errors.h"
+#include "bot/Errors.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "core/StatusInformer.h"
+#include "features/StatusInformer.h"
 
+#include "bot/Bot.h"
+#include "bot/Convert.h"
+#include "bot/FeatureStates.h"
 #include "client/ClientMemoryMap.h"
-#include "core/Bot.h"
-#include "core/Convert.h"
-#include "core/FeatureStates.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // One state line per feature, from the feature's switches and what it last reported.
-#include "core/Activity.h"
+#include "bot/Activity.h"
 
 #include <string>
 #include <vector>

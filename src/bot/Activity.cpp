@@ -1,4 +1,4 @@
-#include "core/Activity.h"
+#include "bot/Activity.h"
 
 #include "platform/Platform.h"
 

@@ -5,12 +5,12 @@
 #include "cavebot/VictimTracker.h"
 #include "cavebot/Walker.h"
 #include "cavebot/WaypointList.h"
-#include "core/StatusInformer.h"
 #include "features/Alarms.h"
 #include "features/Hotkeys.h"
 #include "features/Protector.h"
 #include "features/Restacker.h"
-#include "ui/ProfileSlots.h"
+#include "features/StatusInformer.h"
+#include "profiles/ProfileSlots.h"
 
 namespace vandrel {
 

@@ -1,4 +1,4 @@
-#include "ui/TextFile.h"
+#include "profiles/TextFile.h"
 
 #include "platform/FileReplace.h"
 
