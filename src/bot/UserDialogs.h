@@ -15,7 +15,7 @@ public:
   virtual void messageBox(const std::string& text) = 0;
 };
 
-// What the core needs of the window beyond its controls.
+// What the bot needs of the window beyond its controls.
 class UiHooks {
 public:
   virtual ~UiHooks() = default;
