@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QSlider>
+#include <algorithm>
 
 namespace vandrel {
 
@@ -93,15 +94,49 @@ void BindEditableComboIndex(QComboBox* box, Number& value) {
 }
 
 LineListModel::LineListModel(LineList& list, QObject* parent)
-    : QAbstractListModel(parent), list_(list) {}
+    : QAbstractListModel(parent), list_(list), shown_(list.lines()) {}
 
 int LineListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : list_.count();
+  return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= list_.count()) return {};
-  return ToQt(list_.lines()[static_cast<std::size_t>(index.row())]);
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  return ToQt(shown_[static_cast<std::size_t>(index.row())]);
+}
+
+void LineListModel::followList() {
+  // The lines both have at the start and at the end stay; between them the rows both have are
+  // changed in place, and the rest is removed or inserted.
+  const std::vector<std::string>& lines = list_.lines();
+  const std::size_t common = std::min(shown_.size(), lines.size());
+  std::size_t head = 0;
+  while (head < common && shown_[head] == lines[head])
+    ++head;
+  std::size_t tail = 0;
+  while (tail < common - head && shown_[shown_.size() - 1 - tail] == lines[lines.size() - 1 - tail])
+    ++tail;
+  const std::size_t shownEnd = shown_.size() - tail;
+  const std::size_t listEnd = lines.size() - tail;
+  const std::size_t replaced = std::min(shownEnd, listEnd) - head;
+  const auto row = [](std::size_t r) { return static_cast<int>(r); };
+  const auto at = [](std::size_t r) { return static_cast<std::ptrdiff_t>(r); };
+
+  if (replaced > 0) {
+    std::copy(lines.begin() + at(head), lines.begin() + at(head + replaced),
+              shown_.begin() + at(head));
+    emit dataChanged(index(row(head)), index(row(head + replaced - 1)), {Qt::DisplayRole});
+  }
+  const std::size_t rest = head + replaced;
+  if (shownEnd > listEnd) {
+    beginRemoveRows({}, row(rest), row(shownEnd - 1));
+    shown_.erase(shown_.begin() + at(rest), shown_.begin() + at(shownEnd));
+    endRemoveRows();
+  } else if (listEnd > shownEnd) {
+    beginInsertRows({}, row(rest), row(listEnd - 1));
+    shown_.insert(shown_.begin() + at(rest), lines.begin() + at(rest), lines.begin() + at(listEnd));
+    endInsertRows();
+  }
 }
 
 namespace {
@@ -137,14 +172,13 @@ void BindListView(QListView* view, LineList& list, ErrorBoxes& errors) {
   view->setUniformItemSizes(true);
 
   auto sync = std::make_shared<ListViewSync>(ListViewSync{view, model});
-  list.aboutToChange = [sync] {
+  // Rows that go take their selection with them: that is no choice of the user's. The list
+  // tells its own selection afterwards.
+  list.changed = [sync] {
+    if (!sync->model) return;
     sync->updatingView = true;
-    if (sync->model) sync->model->beginChange();
-  };
-  list.changed = [sync, &list] {
-    if (sync->model) sync->model->endChange();
+    sync->model->followList();
     sync->updatingView = false;
-    sync->showSelection(list.selected());
   };
   list.selectionChanged = [sync](int row) { sync->showSelection(row); };
 

@@ -5,6 +5,8 @@
 #include "bot/LineList.h"
 
 #include <QAbstractListModel>
+#include <string>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
@@ -29,18 +31,21 @@ void BindComboIndex(QComboBox* box, Number& value);
 // The same for a box with an edit field: the item whose text is shown, -1 for any other text.
 void BindEditableComboIndex(QComboBox* box, Number& value);
 
-// A list box over a LineList: the lines shown are the list's own.
+// A list box over a LineList. It shows a copy of the lines and, after each change of the list,
+// signals the rows that differ from the copy (inserted, removed or changed), so that a view keeps
+// its selection and scroll place by itself.
 class LineListModel : public QAbstractListModel {
   Q_OBJECT
 public:
   LineListModel(LineList& list, QObject* parent);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  void beginChange() { beginResetModel(); }
-  void endChange() { endResetModel(); }
+  // Brings the copy in step with the list.
+  void followList();
 
 private:
   LineList& list_;
+  std::vector<std::string> shown_;
 };
 
 // The view shows the list and its selected row; a click selects the row in the list.

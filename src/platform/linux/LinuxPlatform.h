@@ -1,8 +1,8 @@
 #pragma once
-// The Linux/X11 platform: one implementation of every interface, bundled for the core.
+// The Linux/X11 platform: one implementation of every interface, bundled for the bot.
 //
-//   vandrel::LinuxPlatform linux(vandrel::makeQtAlertSound()); // or no argument: the X bell
-//   vandrel::Bot bot(linux.platform());
+//   vandrel::LinuxPlatform native(vandrel::makeQtAlertSound()); // or no argument: the X bell
+//   vandrel::MainWindow window(native.platform());
 #include "platform/Platform.h"
 
 #include <memory>
