@@ -10,7 +10,7 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 add_subdirectory(${VANDREL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL SYSTEM)
 foreach(lib gtest gtest_main gmock gmock_main)
-  if(TARGET ${lib} AND NOT TARGET GTest::${lib})
+  if(NOT TARGET GTest::${lib}) # newer GoogleTest releases make the names themselves
     add_library(GTest::${lib} ALIAS ${lib})
   endif()
 endforeach()

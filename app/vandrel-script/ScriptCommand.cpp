@@ -1,6 +1,6 @@
 #include "ScriptCommand.h"
 
-#include "core/Bot.h"
+#include "bot/Bot.h"
 #include "scripter/HostRoutines.h"
 
 namespace vandrel {

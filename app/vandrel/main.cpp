@@ -16,10 +16,8 @@ using StartRandom = vandrel::Win32Random;
 #else
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SystemRandom.h"
-using StartRandom = vandrel::SystemRandom;
-#endif
-#ifdef VANDREL_QT_SOUND
 #include "platform/linux/sound/QtAlertSound.h"
+using StartRandom = vandrel::SystemRandom;
 #endif
 
 int main(int argc, char** argv) {
@@ -33,10 +31,8 @@ int main(int argc, char** argv) {
   vandrel::NameOwnWindows(QString::fromStdString(word)); // the clipboard owner is named already
 #ifdef _WIN32
   vandrel::Win32Platform native;
-#elif defined(VANDREL_QT_SOUND)
-  vandrel::LinuxPlatform native(std::make_unique<vandrel::QtAlertSound>());
 #else
-  vandrel::LinuxPlatform native;
+  vandrel::LinuxPlatform native(std::make_unique<vandrel::QtAlertSound>());
 #endif
   vandrel::MainWindow window(native.platform());
   vandrel::CarryOwnName(window, QString::fromStdString(word));

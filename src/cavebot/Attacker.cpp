@@ -1,7 +1,7 @@
 #include "cavebot/Attacker.h"
 
+#include "bot/Bot.h"
 #include "client/ClientMemoryMap.h"
-#include "core/Bot.h"
 
 #include <algorithm>
 

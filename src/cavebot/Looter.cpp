@@ -1,8 +1,8 @@
 #include "cavebot/Looter.h"
 
+#include "bot/Bot.h"
+#include "bot/Convert.h"
 #include "client/ClientMemoryMap.h"
-#include "core/Bot.h"
-#include "core/Convert.h"
 
 namespace vandrel {
 namespace M = ClientMemoryMap;

@@ -1,8 +1,8 @@
 #include "cavebot/VictimTracker.h"
 
+#include "bot/Bot.h"
 #include "cavebot/Looter.h"
 #include "client/ClientMemoryMap.h"
-#include "core/Bot.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Looks after the chosen victim every 400 ms: keeps the attack going, drops a victim that is
 // too far or on another floor, and opens and loots the body of one that died.
-#include "core/Activity.h"
+#include "bot/Activity.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "cavebot/Walker.h"
 
+#include "bot/Bot.h"
+#include "bot/Convert.h"
+#include "bot/Errors.h"
 #include "client/ClientMemoryMap.h"
-#include "core/Bot.h"
-#include "core/Convert.h"
-#include "core/Errors.h"
 
 namespace vandrel {
 namespace M = ClientMemoryMap;

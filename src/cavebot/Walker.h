@@ -1,7 +1,7 @@
 #pragma once
 // Follows the route in `way`: one entry per tick, walking position entries through the
 // client's own walk-destination cells.
-#include "core/Activity.h"
+#include "bot/Activity.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "cavebot/WaypointList.h"
 
-#include "core/Bot.h"
-#include "core/Convert.h"
+#include "bot/Bot.h"
+#include "bot/Convert.h"
 
 namespace vandrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The route's editing buttons on the Cavebot page.
-#include "core/Activity.h"
+#include "bot/Activity.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "features/Alarms.h"
 
+#include "bot/Bot.h"
 #include "client/ClientMemoryMap.h"
-#include "core/Bot.h"
 #include "features/NearPlayer.h"
 
 namespace vandrel {

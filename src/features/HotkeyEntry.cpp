@@ -1,7 +1,7 @@
 #include "features/HotkeyEntry.h"
 
-#include "core/Convert.h"
-#include "core/Errors.h"
+#include "bot/Convert.h"
+#include "bot/Errors.h"
 
 namespace vandrel {
 namespace {

@@ -1,7 +1,7 @@
 #include "features/Hotkeys.h"
 
-#include "core/Bot.h"
-#include "core/Convert.h"
+#include "bot/Bot.h"
+#include "bot/Convert.h"
 #include "features/HotkeyEntry.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "features/Protector.h"
 
+#include "bot/Bot.h"
 #include "client/ClientMemoryMap.h"
-#include "core/Bot.h"
 #include "features/NearPlayer.h"
 
 namespace vandrel {

@@ -106,7 +106,7 @@ public:
   virtual std::string memoryAccessProblem() = 0;
 };
 
-// One bundle of references, handed to the core.
+// One bundle of references, handed to the bot.
 struct Platform {
   ProcessMemory& memory;
   Windows& windows;

@@ -1,8 +1,8 @@
 #include "scripter/HostRoutines.h"
 
+#include "bot/Bot.h"
+#include "bot/Errors.h"
 #include "client/ClientMemoryMap.h"
-#include "core/Bot.h"
-#include "core/Errors.h"
 
 #include <algorithm>
 #include <stdexcept>

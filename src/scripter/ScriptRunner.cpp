@@ -1,7 +1,7 @@
 #include "scripter/ScriptRunner.h"
 
-#include "core/Bot.h"
-#include "core/Convert.h"
+#include "bot/Bot.h"
+#include "bot/Convert.h"
 #include "scripter/HostRoutines.h"
 
 namespace vandrel {

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps a widget and the Bot value it shows in step, in both directions. The value stays the
 // one owner: the widget only shows it and writes user changes back.
-#include "core/Controls.h"
-#include "core/LineList.h"
+#include "bot/Controls.h"
+#include "bot/LineList.h"
 
 #include <QAbstractListModel>
 #include <string>

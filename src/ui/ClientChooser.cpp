@@ -1,6 +1,6 @@
 #include "ui/ClientChooser.h"
 
-#include "core/Bot.h"
+#include "bot/Bot.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/QtText.h"
 

@@ -1,8 +1,8 @@
 #include "ui/DebugLog.h"
 
+#include "profiles/TextFile.h"
 #include "ui/FollowBottom.h"
 #include "ui/QtText.h"
-#include "ui/TextFile.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>

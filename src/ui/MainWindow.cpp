@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "profiles/TextFile.h"
 #include "ui/AppSettings.h"
 #include "ui/ClientChooser.h"
 #include "ui/ErrorBoxes.h"
@@ -9,7 +10,6 @@
 #include "ui/QtText.h"
 #include "ui/ScripterPage.h"
 #include "ui/TaskTimerDriver.h"
-#include "ui/TextFile.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #pragma once
 // TForm1: the borderless main window. It owns the Bot, every feature handler, the pages, the
 // client chooser and the thirteen task timers.
-#include "core/Bot.h"
+#include "bot/Bot.h"
 #include "ui/DebugLog.h"
-#include "ui/Features.h"
 #include "ui/QtDialogs.h"
+#include "window/Features.h"
 #include "window/WindowDescription.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "ui/RoutePlaceTips.h"
 #include "ui/WarningColours.h"
 
-#include "core/Bot.h"
+#include "bot/Bot.h"
 #include "ui/Bindings.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/QtText.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The features' question and message boxes as real modal boxes; the timers keep ticking
 // while one is open because the box runs its own event loop.
-#include "core/UserDialogs.h"
+#include "bot/UserDialogs.h"
 
 class QWidget;
 

@@ -1,11 +1,9 @@
 #include "ui/QtVirtualKey.h"
 
+#include "platform/NativeKeys.h"
+
 #include <QKeyEvent>
 #include <utility>
-
-#ifdef VANDREL_NATIVE_KEYSYMS
-#include "platform/linux/VirtualKeys.h"
-#endif
 
 namespace vandrel {
 
@@ -66,12 +64,10 @@ std::optional<std::uint8_t> VirtualKeyOf(int qtKey, bool keypad) {
 }
 
 std::optional<std::uint8_t> VirtualKeyOf(const QKeyEvent& event) {
-#ifdef VANDREL_NATIVE_KEYSYMS
-  // Under X the keysym names the physical key, whatever the layout makes it type.
-  if (const auto keysym = event.nativeVirtualKey(); keysym != 0) {
-    if (const std::uint8_t code = virtualKeyForKeysym(keysym); code != 0) return code;
+  // The system's key names the physical key, whatever the layout makes it type.
+  if (const auto native = event.nativeVirtualKey(); native != 0) {
+    if (const std::uint8_t code = platform::virtualKeyForNativeKey(native); code != 0) return code;
   }
-#endif
   return VirtualKeyOf(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
 }
 

@@ -1,6 +1,6 @@
 #include "ui/ScripterPage.h"
 
-#include "core/Bot.h"
+#include "bot/Bot.h"
 #include "scripter/ScriptRunner.h"
 #include "ui/AppSettings.h"
 #include "ui/PageKit.h"

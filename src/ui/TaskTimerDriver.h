@@ -1,7 +1,7 @@
 #pragma once
 // Runs one task timer: a QTimer that follows the Bot's TaskTimer state (enabled, interval)
 // and calls the feature's handler inside the error guard.
-#include "core/TaskTimer.h"
+#include "bot/TaskTimer.h"
 
 #include <QObject>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // Draws the list lines or the label text that carry a warning mark in the warning colours.
-#include "core/Controls.h"
+#include "bot/Controls.h"
 
 class QLabel;
 class QListView;

@@ -2,7 +2,7 @@
 // The boxes of the Win32 window: the question box and the message box the features ask for
 // (modal: the caller waits, the timers keep ticking in the box's message loop), and the
 // standard error box (modeless, never two on screen for the same message).
-#include "core/UserDialogs.h"
+#include "bot/UserDialogs.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "win32ui/ChooserWindow.h"
 
-#include "core/Bot.h"
+#include "bot/Bot.h"
 #include "win32ui/Boxes.h"
 #include "win32ui/ControlIds.h"
 #include "win32ui/Style.h"

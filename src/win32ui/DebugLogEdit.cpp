@@ -2,7 +2,7 @@
 
 // windows.h names ReplaceFile as a macro; the text file routine keeps its own name.
 #undef ReplaceFile
-#include "ui/TextFile.h"
+#include "profiles/TextFile.h"
 #include "win32ui/FollowBottom.h"
 #include "win32ui/WinText.h"
 

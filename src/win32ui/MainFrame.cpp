@@ -1,6 +1,6 @@
 #include "win32ui/MainFrame.h"
 
-#include "ui/TextFile.h"
+#include "profiles/TextFile.h"
 #include "win32ui/ControlIds.h"
 #include "win32ui/Style.h"
 #include "win32ui/WebAddresses.h"

@@ -2,14 +2,14 @@
 // TForm1 as a native Win32 window: the borderless frame, the left column and the six pages,
 // every control made from the window description and bound to its Bot value or handler. It
 // owns the Bot, the feature handlers, the client chooser and the thirteen task timers.
-#include "core/Bot.h"
+#include "bot/Bot.h"
 #include "scripter/ScriptRunner.h"
-#include "ui/Features.h"
 #include "win32ui/Boxes.h"
 #include "win32ui/ChooserWindow.h"
 #include "win32ui/DebugLogEdit.h"
 #include "win32ui/NewsRequest.h"
 #include "win32ui/TaskTimerDriver.h"
+#include "window/Features.h"
 #include "window/WindowDescription.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "win32ui/PlaceTips.h"
 
+#include "bot/Activity.h"
 #include "cavebot/WaypointList.h"
-#include "core/Activity.h"
 
 #include <commctrl.h>
 

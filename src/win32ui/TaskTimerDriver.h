@@ -1,7 +1,7 @@
 #pragma once
 // The thirteen task timers as Win32 timers of the main window. Each follows its TaskTimer
 // state (enabled, interval) and runs its handler inside the error guard.
-#include "core/TaskTimer.h"
+#include "bot/TaskTimer.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 #include "window/WindowDescription.h"
 
-#include "core/Bot.h"
-#include "core/FeatureStates.h"
-#include "ui/Features.h"
+#include "bot/Bot.h"
+#include "bot/FeatureStates.h"
+#include "window/Features.h"
 
 namespace vandrel::window {
 

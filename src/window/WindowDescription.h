@@ -7,9 +7,9 @@
 // Places are pixel rectangles: frame controls in the frame (which is the whole window), page
 // controls in their page, whose top left corner is the top left of Frame().pageArea. A control
 // inside a group box is placed in page coordinates too and lies inside the group's rectangle.
-#include "core/Controls.h"
-#include "core/LineList.h"
-#include "core/TaskTimer.h"
+#include "bot/Controls.h"
+#include "bot/LineList.h"
+#include "bot/TaskTimer.h"
 
 #include <cstdint>
 #include <span>

@@ -3,7 +3,7 @@
 #include "FakeClient.h"
 #include "FakePlatform.h"
 #include "FakeUi.h"
-#include "core/Bot.h"
+#include "bot/Bot.h"
 
 namespace vandrel::fakes {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Recording stand-ins for the window: boxes answered from a queue, log lines kept.
 #include "actions/LogSink.h"
-#include "core/UserDialogs.h"
+#include "bot/UserDialogs.h"
 
 #include <deque>
 #include <optional>

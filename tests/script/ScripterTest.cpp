@@ -1,6 +1,6 @@
 // The host routines and the Scripter timer over the fake client, in virtual time.
 #include "BotFixture.h"
-#include "core/Errors.h"
+#include "bot/Errors.h"
 #include "scripter/HostRoutines.h"
 #include "scripter/ScriptRunner.h"
 

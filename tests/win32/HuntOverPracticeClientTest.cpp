@@ -6,13 +6,13 @@
 #include "FakeUi.h"
 #include "HuntRecord.h"
 #include "PracticeBackend.h"
+#include "bot/Bot.h"
 #include "cavebot/Attacker.h"
 #include "cavebot/Looter.h"
 #include "cavebot/VictimTracker.h"
 #include "cavebot/Walker.h"
 #include "cavebot/WaypointList.h"
-#include "core/Bot.h"
-#include "core/StatusInformer.h"
+#include "features/StatusInformer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Win32 window's task timers, in this process: real Win32 timers on a hidden window.
 #include "win32ui/TaskTimerDriver.h"
-#include "core/TaskTimer.h"
+#include "bot/TaskTimer.h"
 #include "win32ui/Boxes.h"
 
 #include <gtest/gtest.h>

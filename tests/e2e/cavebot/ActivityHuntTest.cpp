@@ -3,7 +3,7 @@
 // state and event log, and "backpack full" is listed once the backpack is full.
 #include "HuntHarness.h"
 
-#include "core/Bot.h"
+#include "bot/Bot.h"
 
 #include <QListView>
 #include <QStackedWidget>

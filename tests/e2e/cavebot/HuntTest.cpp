@@ -1,6 +1,6 @@
 #include "HuntHarness.h"
 
-#include "core/Bot.h"
+#include "bot/Bot.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // page's switches are the bot's.
 #include "ui/ScripterPage.h"
 #include "BotFixture.h"
-#include "core/Errors.h"
+#include "bot/Errors.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>

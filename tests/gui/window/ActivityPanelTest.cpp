@@ -3,7 +3,7 @@
 // place on the page. Also the debug log's following and the route list's place tooltips.
 #include "WindowFixture.h"
 #include "WindowTestMain.h"
-#include "core/FeatureStates.h"
+#include "bot/FeatureStates.h"
 
 #include <QCheckBox>
 #include <QComboBox>

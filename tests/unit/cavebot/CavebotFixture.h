@@ -4,7 +4,7 @@
 #include "FakeClient.h"
 #include "FakePlatform.h"
 #include "FakeUi.h"
-#include "core/Bot.h"
+#include "bot/Bot.h"
 
 #include <cstdio>
 #include <string>

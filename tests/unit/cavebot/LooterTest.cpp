@@ -1,6 +1,6 @@
 #include "cavebot/Looter.h"
 #include "CavebotFixture.h"
-#include "core/Errors.h"
+#include "bot/Errors.h"
 
 #include <gtest/gtest.h>
 

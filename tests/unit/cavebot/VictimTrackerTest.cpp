@@ -1,7 +1,7 @@
 #include "cavebot/VictimTracker.h"
 #include "CavebotFixture.h"
+#include "bot/Errors.h"
 #include "cavebot/Looter.h"
-#include "core/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "features/Hotkeys.h"
 #include "FeatureFixture.h"
-#include "core/Errors.h"
+#include "bot/Errors.h"
 #include "features/HotkeyEntry.h"
 
 #include <string>

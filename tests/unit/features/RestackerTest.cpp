@@ -1,6 +1,6 @@
 #include "features/Restacker.h"
 #include "FeatureFixture.h"
-#include "core/Errors.h"
+#include "bot/Errors.h"
 
 namespace vandrel::fakes {
 namespace {

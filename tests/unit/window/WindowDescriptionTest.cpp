@@ -1,6 +1,6 @@
 #include "window/WindowDescription.h"
 #include "DescribedHeaders.h"
-#include "core/Bot.h"
+#include "bot/Bot.h"
 
 #include <gtest/gtest.h>
 
