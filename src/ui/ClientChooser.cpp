@@ -3,6 +3,7 @@
 #include "bot/Bot.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/QtText.h"
+#include "window/WindowTexts.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -13,14 +14,14 @@ namespace vandrel {
 
 ClientChooser::ClientChooser(Bot& bot, ErrorBoxes& errors, QWidget* owner)
     : QWidget(owner, Qt::Window), bot_(bot), errors_(errors), listClients_(new QListWidget(this)),
-      Button1_(new QPushButton(QStringLiteral("Refresh"), this)),
+      Button1_(new QPushButton(ToQt(texts::ChooserRefresh), this)),
       Label1_(new QLabel(QStringLiteral("Can't find your client?\n"
                                         "Make sure are you using good version or\n"
                                         "anti-virus software don't block Vandrel"),
                          this)),
       accessProblem_(new QLabel(this)) {
   setObjectName(QStringLiteral("TForm2"));
-  setWindowTitle(QStringLiteral("Clients"));
+  setWindowTitle(ToQt(texts::ChooserCaption));
   listClients_->setObjectName(QStringLiteral("listClients"));
   Button1_->setObjectName(QStringLiteral("Button1"));
   Label1_->setObjectName(QStringLiteral("Label1"));
@@ -50,7 +51,7 @@ void ClientChooser::FillList() {
   // Without access to other processes' memory every read gives 0; say so where the user
   // picks the client, rather than showing an empty status.
   const std::string problem = bot_.platform.privilege.memoryAccessProblem();
-  accessProblem_->setText(ToQt("Vandrel cannot read the client's memory: " + problem));
+  accessProblem_->setText(ToQt(texts::MemoryProblem + problem));
   accessProblem_->setVisible(!problem.empty());
 }
 

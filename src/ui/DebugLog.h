@@ -2,6 +2,7 @@
 // The debug log memo dbg: where LogDebug entries go, and "Save to file". It follows new
 // entries unless the user has scrolled up.
 #include "actions/LogSink.h"
+#include "window/WindowTexts.h"
 
 #include <QPointer>
 #include <string>
@@ -13,7 +14,7 @@ namespace vandrel {
 
 class DebugLog : public LogSink {
 public:
-  static constexpr const char* FileName = "debuglog.txt";
+  static constexpr const char* FileName = texts::DebugLogFile;
 
   // The memo keeps its design text; entries logged before it exists follow it.
   void attach(QPlainTextEdit* memo);

@@ -20,9 +20,6 @@ private:
   void toBottom();
   QAbstractScrollArea* area_;
   bool following_ = true;
-  // A list's model that resets takes the view to the top and back: not the user's doing.
-  bool resetting_ = false;
-  int valueBeforeReset_ = 0;
 };
 
 } // namespace vandrel

@@ -1,7 +1,6 @@
 #include "ui/MainWindow.h"
 
 #include "profiles/TextFile.h"
-#include "ui/AppSettings.h"
 #include "ui/ClientChooser.h"
 #include "ui/ErrorBoxes.h"
 #include "ui/NewsFetcher.h"
@@ -10,6 +9,7 @@
 #include "ui/QtText.h"
 #include "ui/ScripterPage.h"
 #include "ui/TaskTimerDriver.h"
+#include "window/WebAddresses.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -80,9 +80,9 @@ MainWindow::MainWindow(Platform& platform, MainWindowOptions options)
     std::fflush(nullptr);
     std::_Exit(code);
   };
-  if (options_.newsAddress.isEmpty()) options_.newsAddress = NewsAddress();
+  if (options_.newsAddress.isEmpty()) options_.newsAddress = ToQt(NewsAddress());
   if (options_.scriptLibraryAddress.isEmpty())
-    options_.scriptLibraryAddress = ScriptLibraryAddress();
+    options_.scriptLibraryAddress = ToQt(ScriptLibraryAddress());
   qtDialogs_.setParent(this);
 
   setObjectName(QStringLiteral("TForm1"));

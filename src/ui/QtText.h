@@ -1,5 +1,5 @@
 #pragma once
-// The core keeps single-byte text; the window shows it byte for byte as Latin-1, so what the
+// The bot keeps single-byte text; the window shows it byte for byte as Latin-1, so what the
 // user sees and edits goes back unchanged.
 #include <QString>
 #include <string>

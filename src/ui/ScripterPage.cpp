@@ -2,9 +2,9 @@
 
 #include "bot/Bot.h"
 #include "scripter/ScriptRunner.h"
-#include "ui/AppSettings.h"
 #include "ui/PageKit.h"
 #include "ui/QtText.h"
+#include "window/WebAddresses.h"
 
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
@@ -132,7 +132,7 @@ ScripterPage::ScripterPage(Bot& bot, QWidget* parent) : QWidget(parent), impl_(n
     if (isSignalConnected(QMetaMethod::fromSignal(&ScripterPage::Button23Clicked)))
       emit Button23Clicked();
     else
-      QDesktopServices::openUrl(QUrl(ScriptLibraryAddress()));
+      QDesktopServices::openUrl(QUrl(ToQt(ScriptLibraryAddress())));
   };
   BuildControls(context, page.controls, this);
 

@@ -5,6 +5,7 @@
 #include "win32ui/ControlIds.h"
 #include "win32ui/Style.h"
 #include "win32ui/WinText.h"
+#include "window/WindowTexts.h"
 
 namespace vandrel::win32ui {
 namespace {
@@ -29,14 +30,15 @@ void ChooserWindow::create(HWND owner) {
   RECT frame{0, 0, Width, Height};
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   AdjustWindowRect(&frame, style, FALSE);
-  window_ = CreateWindowExA(WS_EX_TOOLWINDOW, ChooserWindowClass, "Clients", style, CW_USEDEFAULT,
-                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                            owner, nullptr, GetModuleHandleA(nullptr), this);
+  window_ =
+      CreateWindowExA(WS_EX_TOOLWINDOW, ChooserWindowClass, texts::ChooserCaption, style,
+                      CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                      frame.bottom - frame.top, owner, nullptr, GetModuleHandleA(nullptr), this);
   list_ = Child(window_, "LISTBOX", "",
                 WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_TABSTOP,
                 ListClientsId, 8, 8, Width - 16, 170);
-  Child(window_, "BUTTON", "Refresh", BS_PUSHBUTTON | WS_TABSTOP, RefreshId, 8, 184, Width - 16,
-        26);
+  Child(window_, "BUTTON", texts::ChooserRefresh, BS_PUSHBUTTON | WS_TABSTOP, RefreshId, 8, 184,
+        Width - 16, 26);
   Child(window_, "STATIC",
         "Can't find your client?\r\nMake sure are you using good version or\r\nanti-virus "
         "software don't block Vandrel",
@@ -58,7 +60,7 @@ void ChooserWindow::FillList() {
   // Without access to other processes' memory every read gives 0; say so where the user
   // picks the client, rather than showing an empty status.
   const std::string problem = bot_.platform.privilege.memoryAccessProblem();
-  const std::string text = "Vandrel cannot read the client's memory: " + problem;
+  const std::string text = texts::MemoryProblem + problem;
   SetWindowTextA(accessProblem_, text.c_str());
   ShowWindow(accessProblem_, problem.empty() ? SW_HIDE : SW_SHOW);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The debug log memo dbg as a multi-line edit: where LogDebug entries go, and "Save to file".
 #include "actions/LogSink.h"
+#include "window/WindowTexts.h"
 
 #include <windows.h>
 
@@ -11,7 +12,7 @@ namespace vandrel::win32ui {
 
 class DebugLogEdit : public LogSink {
 public:
-  static constexpr const char* FileName = "debuglog.txt";
+  static constexpr const char* FileName = texts::DebugLogFile;
 
   // The memo starts with its design line; entries logged before it exists follow it.
   void attach(HWND memo, const std::string& firstLine);

@@ -3,8 +3,8 @@
 #include "profiles/TextFile.h"
 #include "win32ui/ControlIds.h"
 #include "win32ui/Style.h"
-#include "win32ui/WebAddresses.h"
 #include "win32ui/WinText.h"
+#include "window/WebAddresses.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

@@ -1,5 +1,5 @@
 #pragma once
-// The Win32 implementation of every platform interface, bundled for the core.
+// The Win32 implementation of every platform interface, bundled for the bot.
 #include "platform/Platform.h"
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32Input.h"

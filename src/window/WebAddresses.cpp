@@ -1,8 +1,9 @@
-#include "win32ui/WebAddresses.h"
+#include "window/WebAddresses.h"
 
 #include <cstdlib>
 
-namespace vandrel::win32ui {
+namespace vandrel {
+
 namespace {
 std::string FromEnvironment(const char* name, const char* builtIn) {
   const char* value = std::getenv(name);
@@ -18,4 +19,4 @@ std::string ScriptLibraryAddress() {
   return FromEnvironment("VANDREL_SCRIPT_LIBRARY_ADDRESS", VANDREL_SCRIPT_LIBRARY_ADDRESS);
 }
 
-} // namespace vandrel::win32ui
+} // namespace vandrel
