@@ -99,10 +99,20 @@ TEST(ActivityHunt, TheListAndCountersFollowAHuntUntilTheBackpackIsFull) {
   hunt.showPage("BCButton4");
   hunt.clickButton("CheckBox3"); // untick the attacker
   RunUntil([&] { return !bot.target.TargetActive; }, 30s);
-  RunFor(3s);
+  hunt.clickButton("CheckBox4"); // and the looter: no new loot while the two sides are compared
+  // A loot may still be on its way on a busy machine: give the client and the counters time to
+  // agree, then compare (a real difference still fails below).
+  const HuntCounters& counters = bot.activity.counters();
+  RunUntil(
+      [&] {
+        const PracticeTally t = Tally(practice.events());
+        return t.kills == counters.kills && t.bodiesOpened == counters.bodiesOpened &&
+               t.moved == counters.looted;
+      },
+      30s);
+  RunFor(1s);
   const Json after = practice.state();
   const PracticeTally tally = Tally(practice.events());
-  const HuntCounters& counters = bot.activity.counters();
 
   EXPECT_EQ(counters.kills, tally.kills);
   EXPECT_EQ(counters.bodiesOpened, tally.bodiesOpened);
