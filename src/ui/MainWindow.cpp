@@ -166,11 +166,8 @@ void MainWindow::act(const window::Control& control) {
 
 void MainWindow::startTimers() {
   for (const window::Timer& entry : window::Timers()) {
-    std::function<void()> tick;
-    if (entry.onTick)
-      tick = [this, &entry] { entry.onTick(features_); };
-    else
-      tick = [this, &entry] { windowTick(entry.windowTick); };
+    std::function<void()> tick =
+        window::TickOf(entry, features_, [this](window::WindowTick work) { windowTick(work); });
     const QString key = QString::fromLatin1(entry.name);
     const auto reentry = entry.guardsReentry ? TaskTimerDriver::Reentry::HandlerGuards
                                              : TaskTimerDriver::Reentry::Skip;

@@ -90,12 +90,10 @@ void MainFrame::createFrame() {
 void MainFrame::startTimers() {
   timers_ = std::make_unique<TaskTimerDriver>(window_, errors_);
   for (const window::Timer& entry : window::Timers()) {
-    std::function<void()> tick;
-    if (entry.onTick)
-      tick = [this, &entry] { entry.onTick(features_); };
-    else
-      tick = [this, &entry] { windowTick(entry.windowTick); };
-    timers_->add(bot_.timers.*entry.state, std::move(tick), entry.guardsReentry);
+    timers_->add(
+        bot_.timers.*entry.state,
+        window::TickOf(entry, features_, [this](window::WindowTick work) { windowTick(work); }),
+        entry.guardsReentry);
   }
 }
 

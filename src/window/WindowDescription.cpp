@@ -764,6 +764,12 @@ std::span<const Timer> Timers() {
   return TimerTable;
 }
 
+std::function<void()> TickOf(const Timer& timer, Features& features,
+                             std::function<void(WindowTick)> windowTick) {
+  if (timer.onTick) return [&timer, &features] { timer.onTick(features); };
+  return [&timer, windowTick = std::move(windowTick)] { windowTick(timer.windowTick); };
+}
+
 const Page* FindPage(std::string_view name) {
   for (const Page& page : PageTable)
     if (name == page.name) return &page;

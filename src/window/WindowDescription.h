@@ -12,6 +12,7 @@
 #include "bot/TaskTimer.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -186,6 +187,9 @@ std::span<const Page> Pages();
 const Page& StartPage();
 // All thirteen, in the order they are made.
 std::span<const Timer> Timers();
+// What a timer's tick runs: its feature handler over the features, or the window's own tick.
+std::function<void()> TickOf(const Timer& timer, Features& features,
+                             std::function<void(WindowTick)> windowTick);
 
 const Page* FindPage(std::string_view name);
 // A control of the frame or of any page, by form name; null if there is none.

@@ -3,6 +3,7 @@
 // filled through their "+" buttons, the task timers (with the status informer's) run at their
 // intervals as the window runs them, and the outcome read from the client's state and event
 // log. Only the window is left out.
+#include "DemoCave.h"
 #include "FakeUi.h"
 #include "HuntRecord.h"
 #include "PracticeBackend.h"
@@ -34,13 +35,10 @@ using test::PracticeClientProcess;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t GoldCoin = 2148;
-constexpr std::uint32_t Worm = 3976;
-
-struct Square {
-  int x, y, z;
-};
-const Square Start{32006, 32004, 7};
+using test::GoldCoin;
+using test::Square;
+using test::Worm;
+constexpr Square Start = test::DemoStart;
 
 // Each task timer ticks at its interval; setting the interval or switching the timer restarts
 // its period, as the window's timers do.
@@ -128,12 +126,7 @@ protected:
 TEST_F(HuntOverPracticeClientTest, WalksTheDemoCaveKillingAndLootingListedMonsters) {
   ASSERT_TRUE(backend.platform().packets.available());
   ASSERT_TRUE(bot.link.ChooseClientLine(test::ChooserLine(practice.window())));
-  practice.checked({{"cmd", "spawn"},
-                    {"kind", "npc"},
-                    {"name", "Rotworm Queen"},
-                    {"x", 32002},
-                    {"y", 32005},
-                    {"z", 7}});
+  test::SpawnRotwormQueen(practice);
   practice.checked({{"cmd", "pause"}, {"on", true}});
 
   // The demo cave: floor 7 past the rotworms, up the rope spot, down through the grate, up the

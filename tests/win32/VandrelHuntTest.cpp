@@ -1,6 +1,7 @@
 // The Windows hunt end to end: the real vandrel.exe of the practice folder (beside the practice
 // packet.dll) driven from outside through its windows, as a user would, against the Windows
 // practice client; the outcome read from the client's state and event log.
+#include "DemoCave.h"
 #include "HuntRecord.h"
 #include "PracticeClientProcess.h"
 #include "VandrelProgram.h"
@@ -19,13 +20,7 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t GoldCoin = 2148;
-constexpr std::uint32_t Worm = 3976;
-
-struct Square {
-  int x, y, z;
-};
-const Square Start{32006, 32004, 7};
+constexpr Square Start = DemoStart;
 
 // A position line of the route list: X, Y and Z as six-digit upper-case hexadecimal numbers.
 std::string PositionLine(Square at) {
@@ -89,12 +84,7 @@ protected:
 
 TEST_F(VandrelHunt, RecordsARouteWithItsButtonsAndKillsAndLootsAListedMonster) {
   // Creatures the bot must leave alone: a name that only starts like a listed one, and Sam.
-  practice.checked({{"cmd", "spawn"},
-                    {"kind", "npc"},
-                    {"name", "Rotworm Queen"},
-                    {"x", 32002},
-                    {"y", 32005},
-                    {"z", 7}});
+  SpawnRotwormQueen(practice);
   practice.checked({{"cmd", "pause"}, {"on", true}});
 
   bot().chooseClient(practice.window());

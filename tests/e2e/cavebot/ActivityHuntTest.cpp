@@ -15,8 +15,8 @@ namespace {
 
 using test::PracticeClient;
 
-constexpr std::uint32_t GoldCoin = 2148;
-constexpr std::uint32_t Worm = 3976;
+using test::GoldCoin;
+using test::Worm;
 
 // Two rotworms that always carry worms and coins, in a closed room; a backpack with room for
 // two more items, so the first body fills it.

@@ -13,7 +13,7 @@ namespace {
 
 using test::PracticeClient;
 
-const Square Start{32006, 32004, 7};
+constexpr Square Start = test::DemoStart;
 
 test::PracticeClientOptions Demo() {
   test::PracticeClientOptions options;

@@ -2,6 +2,7 @@
 // Drives the real main window the way a user does (buttons, check boxes, question boxes, the
 // client chooser) over the Linux backend, against a running practice client.
 #include "../RunUntil.h"
+#include "DemoCave.h"
 #include "HuntRecord.h"
 #include "PracticeClient.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -20,9 +21,7 @@ namespace vandrel::e2e {
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
-struct Square {
-  int x, y, z;
-};
+using test::Square;
 
 void RunFor(std::chrono::milliseconds time);
 

@@ -12,9 +12,9 @@ namespace {
 
 using test::PracticeClient;
 
-constexpr std::uint32_t GoldCoin = 2148;
-constexpr std::uint32_t Worm = 3976;
-const Square Start{32006, 32004, 7};
+using test::GoldCoin;
+using test::Worm;
+constexpr Square Start = test::DemoStart;
 
 // The demo cave, recorded with the route buttons: floor 7 past the rotworms, up the rope spot,
 // down through the grate, up the ladder, and down the hole by a step to the west.
@@ -89,12 +89,7 @@ TEST(CavebotHunt, WalksTheDemoCaveKillingAndLootingListedMonsters) {
   hunt.showPage("BCButton4");
 
   // Creatures the bot must leave alone: a name that only starts like a listed one, and Sam.
-  practice.checked({{"cmd", "spawn"},
-                    {"kind", "npc"},
-                    {"name", "Rotworm Queen"},
-                    {"x", 32002},
-                    {"y", 32005},
-                    {"z", 7}});
+  test::SpawnRotwormQueen(practice);
   practice.checked({{"cmd", "pause"}, {"on", true}});
   RecordDemoRoute(hunt, practice);
   ASSERT_EQ(hunt.bot().way.count(), 17);
